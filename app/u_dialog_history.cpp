@@ -1,0 +1,209 @@
+#include "u_dialog_history.h"
+
+#include "AtomicFile.h"
+#include "Dialogs.h"
+#include "ModalSeam.h"
+#include "SprResGlobal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace quillarc {
+
+namespace {
+
+QString qstr(int id) {
+    return QString::fromStdString(Str(id));
+}
+
+constexpr const char* kHistoryFonts[] = {"Consolas",
+                                         "Lucida Console",
+                                         "Courier New",
+                                         "Menlo",
+                                         "Andale Mono",
+                                         "Courier 10 Pitch",
+                                         "Courier 10 Pitch BT",
+                                         "Courier 10 Pitch BT Roman",
+                                         "Liberation Mono",
+                                         "FreeMono",
+                                         "Courier"};
+
+const QString kBlankLine = QStringLiteral("\r\n\r\n");
+
+} // namespace
+
+std::optional<QFont> chooseHistoryFont(int referenceHeight, const QStringList& installedFamilies) {
+    for (const char* name : kHistoryFonts) {
+        const QString family = QString::fromLatin1(name);
+        if (!installedFamilies.contains(family, Qt::CaseInsensitive))
+            continue;
+        QFont font(family);
+        // Counting up from 1 point; 400 points is far beyond any label a screen shows.
+        for (int size = 1; size <= 400; ++size) {
+            font.setPointSize(size);
+            if (QFontMetrics(font).height() >= referenceHeight)
+                break;
+        }
+        return font;
+    }
+    return std::nullopt;
+}
+
+std::string historyFileText(const QString& boxText) {
+#ifdef _WIN32
+    QString text = boxText;
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text.toStdString();
+#else
+    return boxText.toStdString();
+#endif
+}
+
+Tdialog_history::Tdialog_history(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("dialog_history"));
+    setModal(false);
+    // Closing the main window ends the program even while this window is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(360, 386);
+    setMinimumSize(360, 200);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    la_history = new QLabel(this);
+    la_history->setObjectName(QStringLiteral("la_history"));
+    QFont bold = la_history->font();
+    bold.setBold(true);
+    la_history->setFont(bold);
+    la_history->setContentsMargins(12, 12, 10, 8);
+
+    m_history = new QPlainTextEdit(this);
+    m_history->setObjectName(QStringLiteral("m_history"));
+    m_history->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_history->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(12, 0, 12, 0);
+    middle->addWidget(m_history);
+
+    pa_footer = new QWidget(this);
+    pa_footer->setObjectName(QStringLiteral("pa_footer"));
+    auto* footer = new QHBoxLayout(pa_footer);
+    footer->setContentsMargins(12, 8, 12, 12);
+    footer->setSpacing(7);
+    bt_clear = new QPushButton(pa_footer);
+    bt_clear->setObjectName(QStringLiteral("bt_clear"));
+    bt_save = new QPushButton(pa_footer);
+    bt_save->setObjectName(QStringLiteral("bt_save"));
+    bt_close = new QPushButton(pa_footer);
+    bt_close->setObjectName(QStringLiteral("bt_close"));
+    for (QPushButton* button : {bt_clear, bt_save, bt_close}) {
+        button->setMinimumWidth(85);
+        // Enter in the list starts a new line; it must not press a button.
+        button->setAutoDefault(false);
+    }
+    footer->addWidget(bt_clear);
+    footer->addWidget(bt_save);
+    footer->addStretch(1);
+    footer->addWidget(bt_close);
+
+    rows->addWidget(la_history);
+    rows->addLayout(middle, 1);
+    rows->addWidget(pa_footer);
+
+    connect(bt_clear, &QPushButton::clicked, this, &Tdialog_history::bt_clearClick);
+    connect(bt_save, &QPushButton::clicked, this, &Tdialog_history::bt_saveClick);
+    connect(bt_close, &QPushButton::clicked, this, &Tdialog_history::bt_closeClick);
+
+    FormCreate();
+}
+
+void Tdialog_history::FormCreate() {
+    SetLanguage(0);
+    const int reference = QFontMetrics(la_history->font()).height();
+    if (const auto font = chooseHistoryFont(reference, QFontDatabase::families()))
+        m_history->setFont(*font);
+}
+
+void Tdialog_history::SetLanguage(int /*code*/) {
+    setWindowTitle(qstr(18));
+    la_history->setText(qstr(768));
+    bt_clear->setText(qstr(40));
+    bt_save->setText(qstr(154) + QStringLiteral("..."));
+    bt_close->setText(qstr(173));
+}
+
+void Tdialog_history::Append(const std::string& password) {
+    QTextCursor cursor(m_history->document());
+    cursor.movePosition(QTextCursor::End);
+    // Every password ends its line, so the next one starts on a line of its own even
+    // when the user typed into the list.
+    const QString text = m_history->toPlainText();
+    QString line = QString::fromStdString(password) + QLatin1Char('\n');
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        line.prepend(QLatin1Char('\n'));
+    cursor.insertText(line);
+}
+
+void Tdialog_history::showBeside(QWidget* mainWindow) {
+    if (!isVisible() && mainWindow != nullptr)
+        move(mainWindow->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+    activateWindow();
+}
+
+void Tdialog_history::bt_clearClick() {
+    m_history->clear();
+}
+
+void Tdialog_history::bt_closeClick() {
+    close();
+}
+
+void Tdialog_history::bt_saveClick() {
+    const QString extension = QStringLiteral("txt");
+    SaveFileRequest request;
+    request.title = qstr(155) + QLatin1Char(' ') + qstr(462);
+    request.fileName = qstr(763);
+    request.filter = qstr(463) + QStringLiteral(" (*.") + extension + QLatin1Char(')');
+    request.defaultSuffix = extension;
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (request.directory.isEmpty() || !QDir(request.directory).exists())
+        request.directory = QDir::homePath();
+
+    const QString path = askSaveFileName(this, request);
+    if (path.isEmpty())
+        return;
+    const QString shownPath = QDir::toNativeSeparators(path);
+
+    const bool existed = QFileInfo::exists(path);
+    if (existed && !AskYesNo(qstr(2), qstr(117) + kBlankLine + shownPath + kBlankLine + qstr(118), qstr(144),
+                             true, qstr(145)))
+        return;
+
+    // The new text replaces the old file in one step, so a failed save never loses it.
+    std::error_code error;
+    if (writeFileAtomically(std::filesystem::path(path.toStdU16String()),
+                            historyFileText(m_history->toPlainText()), error))
+        return;
+    if (existed)
+        ShowStandardMessage(MessageKind::Error, qstr(127) + kBlankLine + shownPath + kBlankLine + qstr(129));
+    else
+        ShowStandardMessage(MessageKind::Error, qstr(112) + kBlankLine + shownPath);
+}
+
+} // namespace quillarc

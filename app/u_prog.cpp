@@ -1,0 +1,305 @@
+#include "u_prog.h"
+
+#include "KelQuillarc.h"
+#include "SprResGlobal.h"
+#include "u_dialog_history.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace quillarc {
+
+namespace {
+
+QString qstr(int id) {
+    return QString::fromStdString(Str(id));
+}
+
+QWidget* makePanel(QWidget* parent, const char* name) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+QLabel* makeHeading(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QCheckBox* makeClassBox(QWidget* parent, const char* name) {
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(true);
+    return box;
+}
+
+QVBoxLayout* stack(QWidget* panel, int spacing) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace
+
+Tprog::Tprog(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("prog"));
+    // A fixed frame that only carries the system menu among the title-bar buttons.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Quillarc"));
+    buildControls();
+    buildMenu();
+    FormCreate();
+}
+
+Tprog::~Tprog() = default;
+
+void Tprog::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setMinimumSize(400, 300);
+    auto* rows = new QVBoxLayout(client);
+    rows->setContentsMargins(16, 14, 16, 16);
+    rows->setSpacing(18);
+
+    pa_length = makePanel(client, "pa_length");
+    auto* lengthRows = stack(pa_length, 5);
+    la_length = makeHeading(pa_length, "la_length");
+    cb_length = new QComboBox(pa_length);
+    cb_length->setObjectName(QStringLiteral("cb_length"));
+    cb_length->setEditable(true);
+    // Typed lengths are used as they are, not collected into the list.
+    cb_length->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* item : {"6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+                             "20", "25", "30", "35"})
+        cb_length->addItem(QString::fromLatin1(item));
+    cb_length->setCurrentIndex(4);
+    lengthRows->addWidget(la_length);
+    lengthRows->addWidget(cb_length);
+
+    pa_characters = makePanel(client, "pa_characters");
+    auto* characterRows = stack(pa_characters, 5);
+    la_charclasses = makeHeading(pa_characters, "la_charclasses");
+    pa_used_characters = makePanel(pa_characters, "pa_used_characters");
+    auto* columns = new QHBoxLayout(pa_used_characters);
+    columns->setContentsMargins(0, 0, 0, 0);
+    pa_used_characters_left = makePanel(pa_used_characters, "pa_used_characters_left");
+    pa_used_characters_left->setMinimumWidth(250);
+    auto* left = stack(pa_used_characters_left, 4);
+    cb_use_letters_uppercase = makeClassBox(pa_used_characters_left, "cb_use_letters_uppercase");
+    cb_use_letters_lowercase = makeClassBox(pa_used_characters_left, "cb_use_letters_lowercase");
+    left->addWidget(cb_use_letters_uppercase);
+    left->addWidget(cb_use_letters_lowercase);
+    pa_used_characters_right = makePanel(pa_used_characters, "pa_used_characters_right");
+    auto* right = stack(pa_used_characters_right, 4);
+    cb_use_digits = makeClassBox(pa_used_characters_right, "cb_use_digits");
+    cb_use_specialcharacters = makeClassBox(pa_used_characters_right, "cb_use_specialcharacters");
+    right->addWidget(cb_use_digits);
+    right->addWidget(cb_use_specialcharacters);
+    columns->addWidget(pa_used_characters_left);
+    columns->addWidget(pa_used_characters_right, 1);
+    characterRows->addWidget(la_charclasses);
+    characterRows->addWidget(pa_used_characters);
+
+    pa_password = makePanel(client, "pa_password");
+    auto* passwordRows = stack(pa_password, 5);
+    la_password = makeHeading(pa_password, "la_password");
+    ed_pw = new QLineEdit(pa_password);
+    ed_pw->setObjectName(QStringLiteral("ed_pw"));
+    ed_pw->setAlignment(Qt::AlignCenter);
+    // A fixed-pitch face keeps look-alike characters such as l, 1 and I apart.
+    QFont passwordFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    passwordFont.setPointSizeF(std::max(font().pointSizeF(), passwordFont.pointSizeF()) + 2);
+    ed_pw->setFont(passwordFont);
+    ed_pw->setMinimumHeight(34);
+    pa_buttons = makePanel(pa_password, "pa_buttons");
+    auto* buttonRow = new QHBoxLayout(pa_buttons);
+    buttonRow->setContentsMargins(0, 6, 0, 0);
+    pa_buttons_small = makePanel(pa_buttons, "pa_buttons_small");
+    auto* pair = new QHBoxLayout(pa_buttons_small);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(8);
+    bt_create = new QPushButton(pa_buttons_small);
+    bt_create->setObjectName(QStringLiteral("bt_create"));
+    bt_create->setMinimumWidth(120);
+    bt_create->setMinimumHeight(30);
+    bt_clipboard = new QPushButton(pa_buttons_small);
+    bt_clipboard->setObjectName(QStringLiteral("bt_clipboard"));
+    bt_clipboard->setMinimumWidth(120);
+    bt_clipboard->setMinimumHeight(30);
+    pair->addWidget(bt_create);
+    pair->addWidget(bt_clipboard);
+    // Equal stretch on both sides keeps the pair centred under the password, whatever the
+    // width of the captions in the current language.
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(pa_buttons_small);
+    buttonRow->addStretch(1);
+    passwordRows->addWidget(la_password);
+    passwordRows->addWidget(ed_pw);
+    passwordRows->addWidget(pa_buttons);
+
+    rows->addWidget(pa_length);
+    rows->addWidget(pa_characters);
+    rows->addWidget(pa_password);
+    rows->addStretch(1);
+    setCentralWidget(client);
+
+    setTabOrder(bt_create, bt_clipboard);
+    setTabOrder(bt_clipboard, ed_pw);
+    setTabOrder(ed_pw, cb_length);
+    setTabOrder(cb_length, cb_use_letters_uppercase);
+    setTabOrder(cb_use_letters_uppercase, cb_use_letters_lowercase);
+    setTabOrder(cb_use_letters_lowercase, cb_use_digits);
+    setTabOrder(cb_use_digits, cb_use_specialcharacters);
+
+    connect(cb_length, &QComboBox::currentTextChanged, this, &Tprog::CreatePW);
+    for (QCheckBox* box :
+         {cb_use_letters_uppercase, cb_use_letters_lowercase, cb_use_digits, cb_use_specialcharacters})
+        connect(box, &QCheckBox::toggled, this, &Tprog::CreatePW);
+    connect(bt_create, &QPushButton::clicked, this, &Tprog::CreatePW);
+    connect(bt_clipboard, &QPushButton::clicked, this, &Tprog::bt_clipboardClick);
+}
+
+void Tprog::buildMenu() {
+    m_file = menuBar()->addMenu(QString());
+    m_file->setObjectName(QStringLiteral("m_file"));
+    m_create = m_file->addAction(QString(), this, &Tprog::CreatePW);
+    m_create->setObjectName(QStringLiteral("m_create"));
+    m_clipboard = m_file->addAction(QString(), this, &Tprog::bt_clipboardClick);
+    m_clipboard->setObjectName(QStringLiteral("m_clipboard"));
+    m_file->addSeparator();
+    m_history = m_file->addAction(QString(), this, &Tprog::m_historyClick);
+    m_history->setObjectName(QStringLiteral("m_history"));
+    m_divider = m_file->addSeparator();
+    m_divider->setObjectName(QStringLiteral("m_divider"));
+    m_close = m_file->addAction(QString(), this, &Tprog::m_closeClick);
+    m_close->setObjectName(QStringLiteral("m_close"));
+    m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+}
+
+void Tprog::FormCreate() {
+    SetLanguage(0);
+    bt_create->setFocus();
+}
+
+void Tprog::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Restoring from the task bar is no new showing of the window.
+    if (event->spontaneous())
+        return;
+    if (!centred_) {
+        centred_ = true;
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    FormShow();
+}
+
+void Tprog::FormShow() {
+    CreatePW();
+}
+
+PasswordSettings Tprog::passwordSettings() const {
+    return {};
+}
+
+void Tprog::CreatePW() {
+    TQuillarc generator;
+    generator.SetPasswordLengthFromText(cb_length->currentText().toStdString());
+    generator.UseLettersUpperCase = cb_use_letters_uppercase->isChecked();
+    generator.UseLettersLowerCase = cb_use_letters_lowercase->isChecked();
+    generator.UseDigits = cb_use_digits->isChecked();
+    generator.UseSpecialCharacters = cb_use_specialcharacters->isChecked();
+
+    const PasswordSettings settings = passwordSettings();
+    generator.CharsLettersUpperCase = settings.lettersUpperCase;
+    generator.CharsLettersLowerCase = settings.lettersLowerCase;
+    generator.CharsDigits = settings.digits;
+    generator.CharsSpecialCharacters = settings.specialCharacters;
+    generator.AtLeastOneCharacterFromEachCharacterClass = settings.atLeastOneOfEachCharacterClass;
+
+    const std::string password = generator.GeneratePassword();
+    ed_pw->setText(QString::fromStdString(password));
+    if (!password.empty() && settings.saveCreatedPasswordsInHistory && history_)
+        history_->Append(password);
+}
+
+void Tprog::bt_clipboardClick() {
+    if (ed_pw->text().isEmpty() || passwordSettings().createNewPasswordForClipboard)
+        CreatePW();
+    QGuiApplication::clipboard()->setText(ed_pw->text());
+}
+
+void Tprog::m_historyClick() {
+    if (history_)
+        history_->showBeside(this);
+}
+
+void Tprog::m_closeClick() {
+    close();
+}
+
+void Tprog::SetLanguage(int code) {
+    // Chinese text takes full-width brackets without a blank before them.
+    const QString open = code == 5 ? QStringLiteral("（") : QStringLiteral(" (");
+    const QString close = code == 5 ? QStringLiteral("）") : QStringLiteral(")");
+
+    m_file->setTitle(qstr(9));
+    m_clipboard->setText(qstr(442));
+    m_history->setText(qstr(18));
+    m_close->setText(qstr(174));
+    m_create->setText(qstr(152));
+    bt_clipboard->setText(qstr(442));
+    bt_create->setText(qstr(152));
+    la_length->setText(qstr(291));
+    la_charclasses->setText(qstr(764));
+    cb_use_letters_uppercase->setText(qstr(349) + open + QStringLiteral("A-Z") + close);
+    cb_use_letters_lowercase->setText(qstr(350) + open + QStringLiteral("a-z") + close);
+    cb_use_digits->setText(qstr(311) + open + QStringLiteral("0-9") + close);
+    cb_use_specialcharacters->setText(qstr(351) + open + QStringLiteral("!?%$+") + close);
+    la_password->setText(qstr(762));
+    fitToContent();
+}
+
+void Tprog::fitToContent() {
+    // The frame is not resizable: it takes the size its content asks for in the current
+    // language, and never less than the design minimum.
+    centralWidget()->layout()->activate();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(sizeHint());
+}
+
+void Tprog::attachHistory(std::unique_ptr<Tdialog_history> history) {
+    history_ = std::move(history);
+}
+
+Tdialog_history* Tprog::history() const {
+    return history_.get();
+}
+
+std::unique_ptr<Tprog> createMainWindows() {
+    auto prog = std::make_unique<Tprog>();
+    prog->attachHistory(std::make_unique<Tdialog_history>());
+    return prog;
+}
+
+} // namespace quillarc

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "PasswordSettings.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace quillarc {
+
+class Tdialog_history;
+
+// The main window: length, character classes, the password, Create and Clipboard.
+class Tprog : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Tprog(QWidget* parent = nullptr);
+    ~Tprog() override;
+
+    // The history dialog is made after this window (it does not exist while the window is
+    // created) and belongs to it from then on.
+    void attachHistory(std::unique_ptr<Tdialog_history> history);
+    Tdialog_history* history() const;
+
+    void CreatePW();
+    void bt_clipboardClick();
+    void m_historyClick();
+    void m_closeClick();
+    void SetLanguage(int code);
+
+    // The character sets and options as the settings hold them now.
+    PasswordSettings passwordSettings() const;
+
+    QWidget* pa_length = nullptr;
+    QLabel* la_length = nullptr;
+    QComboBox* cb_length = nullptr;
+    QWidget* pa_characters = nullptr;
+    QLabel* la_charclasses = nullptr;
+    QWidget* pa_used_characters = nullptr;
+    QWidget* pa_used_characters_left = nullptr;
+    QCheckBox* cb_use_letters_uppercase = nullptr;
+    QCheckBox* cb_use_letters_lowercase = nullptr;
+    QWidget* pa_used_characters_right = nullptr;
+    QCheckBox* cb_use_digits = nullptr;
+    QCheckBox* cb_use_specialcharacters = nullptr;
+    QWidget* pa_password = nullptr;
+    QLabel* la_password = nullptr;
+    QLineEdit* ed_pw = nullptr;
+    QWidget* pa_buttons = nullptr;
+    QWidget* pa_buttons_small = nullptr;
+    QPushButton* bt_create = nullptr;
+    QPushButton* bt_clipboard = nullptr;
+
+    QMenu* m_file = nullptr;
+    QAction* m_create = nullptr;
+    QAction* m_clipboard = nullptr;
+    QAction* m_history = nullptr;
+    QAction* m_divider = nullptr;
+    QAction* m_close = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void buildControls();
+    void buildMenu();
+    void fitToContent();
+
+    std::unique_ptr<Tdialog_history> history_;
+    bool centred_ = false;
+};
+
+// The program's main sequence after the application object exists: the main window,
+// then its hidden history dialog. The caller shows the window.
+std::unique_ptr<Tprog> createMainWindows();
+
+} // namespace quillarc

@@ -1,0 +1,20 @@
+# Compile options shared by every target of the project.
+add_library(quillarc_options INTERFACE)
+target_compile_features(quillarc_options INTERFACE cxx_std_20)
+set_target_properties(quillarc_options PROPERTIES INTERFACE_CXX_EXTENSIONS OFF)
+if(MSVC)
+    target_compile_options(quillarc_options INTERFACE /W4 /permissive- /utf-8)
+else()
+    target_compile_options(quillarc_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                      -Wno-sign-conversion -Wnon-virtual-dtor)
+endif()
+# Strict Qt: no implicit conversions between QString and 8-bit strings, no Qt keywords as macros.
+target_compile_definitions(quillarc_options INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_KEYWORDS
+    QT_NO_FOREACH
+    QT_USE_QSTRINGBUILDER
+    QT_STRICT_ITERATORS)

@@ -1,0 +1,56 @@
+#include "ModalSeam.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <utility>
+
+namespace quillarc {
+
+namespace {
+
+ScopedModalAnswerer::DialogAnswer& dialogAnswer() {
+    static ScopedModalAnswerer::DialogAnswer answer;
+    return answer;
+}
+
+ScopedModalAnswerer::SaveFileAnswer& saveFileAnswer() {
+    static ScopedModalAnswerer::SaveFileAnswer answer;
+    return answer;
+}
+
+} // namespace
+
+int execModal(QDialog& dialog) {
+    if (dialogAnswer())
+        return dialogAnswer()(dialog);
+    return dialog.exec();
+}
+
+QString askSaveFileName(QWidget* parent, const SaveFileRequest& request) {
+    if (saveFileAnswer())
+        return saveFileAnswer()(request);
+
+    QFileDialog dialog(parent, request.title, request.directory, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    // The caller asks its own question before it replaces a file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setSizeGripEnabled(true);
+    dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+ScopedModalAnswerer::ScopedModalAnswerer(DialogAnswer dialogs, SaveFileAnswer saveFiles)
+    : previousDialogs_(std::exchange(dialogAnswer(), std::move(dialogs))),
+      previousSaveFiles_(std::exchange(saveFileAnswer(), std::move(saveFiles))) {}
+
+ScopedModalAnswerer::~ScopedModalAnswerer() {
+    dialogAnswer() = std::move(previousDialogs_);
+    saveFileAnswer() = std::move(previousSaveFiles_);
+}
+
+} // namespace quillarc

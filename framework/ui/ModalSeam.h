@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace quillarc {
+
+// What the program asks the system's save-file dialog for.
+struct SaveFileRequest {
+    QString title;
+    QString directory;
+    QString fileName;      // proposed name, without folder
+    QString filter;        // e.g. "Text Files (*.txt)"
+    QString defaultSuffix; // added when the user types a name without extension
+};
+
+// Every modal dialog and file picker of the program runs through these two calls, so
+// tests can answer them without a modal event loop.
+int execModal(QDialog& dialog);
+// The chosen path, or an empty text when the user cancelled.
+QString askSaveFileName(QWidget* parent, const SaveFileRequest& request);
+
+// Installs answerers for the lifetime of the object (tests). A dialog answerer receives
+// the fully built dialog instead of its event loop and returns the dialog's result code;
+// it may click the dialog's buttons to produce that result.
+class ScopedModalAnswerer {
+public:
+    using DialogAnswer = std::function<int(QDialog&)>;
+    using SaveFileAnswer = std::function<QString(const SaveFileRequest&)>;
+
+    explicit ScopedModalAnswerer(DialogAnswer dialogs, SaveFileAnswer saveFiles = {});
+    ~ScopedModalAnswerer();
+    ScopedModalAnswerer(const ScopedModalAnswerer&) = delete;
+    ScopedModalAnswerer& operator=(const ScopedModalAnswerer&) = delete;
+
+private:
+    DialogAnswer previousDialogs_;
+    SaveFileAnswer previousSaveFiles_;
+};
+
+} // namespace quillarc

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillarc {
+
+class RandomSource;
+
+// Turns a length and four character classes into one random password.
+// The classes always stand in this order: upper-case letters, lower-case letters, digits,
+// special characters; it is the order of the pool and of every loop over the classes.
+class TQuillarc {
+public:
+    // Longest password that is made; longer requested lengths are made at this length so
+    // that a typed 999999999 neither freezes the window nor exhausts memory.
+    static constexpr std::int32_t kMaxPasswordLength = 10000;
+    // The retry bound: at most this many candidates beyond the first.
+    static constexpr int kMaxRetries = 1000000;
+
+    TQuillarc();
+    // Draws from the given source instead of the process-wide one (tests).
+    explicit TQuillarc(RandomSource& random);
+
+    std::int32_t PasswordLength = 10;
+    bool UseLettersUpperCase = true;
+    bool UseLettersLowerCase = true;
+    bool UseDigits = true;
+    bool UseSpecialCharacters = true;
+    std::string CharsLettersUpperCase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string CharsLettersLowerCase = "abcdefghijklmnopqrstuvwxyz";
+    std::string CharsDigits = "0123456789";
+    std::string CharsSpecialCharacters = "!?.:,_(){}[]/\\%@#$~-+";
+    bool AtLeastOneCharacterFromEachCharacterClass = true;
+
+    // Builds the pool from the current properties and delivers one password; the empty
+    // text when nothing can be drawn. Never throws.
+    void GeneratePassword(std::string& Password);
+    std::string GeneratePassword();
+
+    // Sets PasswordLength when Text reads as a 32-bit signed integer (decimal, or with one
+    // of the prefixes $ x X 0x 0X for hexadecimal, % for binary, & for octal, after
+    // optional leading blanks or tabs and an optional sign); otherwise keeps it.
+    void SetPasswordLengthFromText(std::string_view Text);
+
+    // The drawable characters of the last GeneratePassword call, one code point each.
+    const std::vector<std::string>& CharacterPool() const { return pool_; }
+
+private:
+    static constexpr int kClassCount = 4;
+
+    // The pool and what each of its characters satisfies depend only on the four switches
+    // and sets. They are rebuilt when one of those changed since the last call, so making
+    // a batch of passwords with the same settings builds them once.
+    bool poolIsCurrent() const;
+    void rebuildPool();
+
+    RandomSource& random_;
+    std::vector<std::string> pool_;
+    bool poolBuilt_ = false;
+    std::array<bool, kClassCount> builtEnabled_{};
+    std::array<std::string, kClassCount> builtSets_;
+    std::vector<std::uint8_t> classMasks_; // classMasks_[i]: the classes pool_[i] satisfies
+    std::uint8_t satisfiedAtStart_ = 0;    // disabled classes and classes with an empty set
+    std::uint8_t reachable_ = 0;           // the classes that some pool character satisfies
+    std::size_t longestElement_ = 0;
+};
+
+// Reads Text as the length box does: the value, or false when it is no 32-bit number.
+bool parseLengthText(std::string_view text, std::int32_t& value);
+
+// Splits UTF-8 text into code points. Malformed input never reads past the end: every
+// byte that does not start a well-formed sequence becomes an element of its own.
+std::vector<std::string> splitCodePoints(std::string_view text);
+
+} // namespace quillarc

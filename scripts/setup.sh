@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what Quillarc needs to build and test, on Debian and Ubuntu. Safe to run again:
+# it only installs what is missing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config make
+    qt6-base-dev libgl-dev
+    libsodium-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-dejavu-core
+    xvfb xauth
+)
+
+missing=()
+if command -v dpkg-query >/dev/null 2>&1; then
+    for package in "${packages[@]}"; do
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+        [ "$status" = "installed" ] || missing+=("$package")
+    done
+fi
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "This setup script installs packages on Debian and Ubuntu only." >&2
+    echo "On other systems, install the equivalents of these packages by hand:" >&2
+    echo "  ${packages[*]}" >&2
+    echo "(CMake 3.25 or newer, Ninja, a C++20 compiler, Qt 6 Widgets, libsodium, GoogleTest," >&2
+    echo " GoogleMock and Google Benchmark), then run the make target again." >&2
+    exit 1
+fi
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "Not running as root and sudo is not available; please install: ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,188 @@
+#include "AppFixture.h"
+#include "Dialogs.h"
+#include "ModalSeam.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+namespace quillarc {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray nativeLines(const QByteArray& lfText) {
+#ifdef _WIN32
+    QByteArray text = lfText;
+    return text.replace("\n", "\r\n");
+#else
+    return lfText;
+#endif
+}
+
+// Answers the save dialog with a path and the overwrite question with yes or no, and
+// records what was asked.
+class SaveAnswers {
+public:
+    SaveAnswers(QString path, bool overwrite)
+        : answerer_(
+              [this, overwrite](QDialog& dialog) {
+                  if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                      messages << box->text();
+                      return 0;
+                  }
+                  auto* prompt = dialog.findChild<QLabel*>(QStringLiteral("la_prompt"));
+                  questions << (prompt ? prompt->text() : QString());
+                  captions << dialog.windowTitle();
+                  dialog
+                      .findChild<QPushButton*>(overwrite ? QStringLiteral("bt_yes") : QStringLiteral("bt_no"))
+                      ->click();
+                  return dialog.result();
+              },
+              [this, path](const SaveFileRequest& request) {
+                  requests.push_back(request);
+                  return path;
+              }) {}
+
+    QStringList messages;
+    QStringList questions;
+    QStringList captions;
+    std::vector<SaveFileRequest> requests;
+
+private:
+    ScopedModalAnswerer answerer_;
+};
+
+class HistoryTest : public AppFixture {
+protected:
+    QTemporaryDir folder;
+    QString file(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(HistoryTest, ListsPasswordsOldestFirstAndShowsModeless) {
+    QStringList made{prog->ed_pw->text()};
+    for (int i = 0; i < 3; ++i) {
+        prog->CreatePW();
+        made << prog->ed_pw->text();
+    }
+    EXPECT_EQ(historyLines(), made);
+
+    prog->m_history->trigger();
+    EXPECT_TRUE(history().isVisible());
+    EXPECT_FALSE(history().isModal());
+    EXPECT_EQ(history().windowTitle(), QStringLiteral("History"));
+    EXPECT_EQ(history().bt_save->text(), QStringLiteral("Save..."));
+    EXPECT_EQ(history().la_history->text(), QStringLiteral("Recently generated Passwords"));
+
+    history().bt_close->click();
+    EXPECT_FALSE(history().isVisible());
+    EXPECT_EQ(historyLines(), made) << "closing keeps the list";
+}
+
+TEST_F(HistoryTest, SavesWhatTheUserSeesAsUtf8WithoutMark) {
+    history().bt_clearClick();
+    history().Append("pässwörd€");
+    history().m_history->moveCursor(QTextCursor::End);
+    history().m_history->insertPlainText(QStringLiteral("typed by the user"));
+    history().Append("Z9!");
+
+    SaveAnswers answers(file("list.txt"), true);
+    history().bt_save->click();
+    EXPECT_EQ(readAll(file("list.txt")),
+              nativeLines("p\xC3\xA4ssw\xC3\xB6rd\xE2\x82\xAC\ntyped by the user\nZ9!\n"));
+    EXPECT_TRUE(answers.questions.isEmpty()) << "a new file needs no question";
+
+    ASSERT_EQ(answers.requests.size(), 1u);
+    const SaveFileRequest& request = answers.requests.front();
+    EXPECT_EQ(request.fileName, QStringLiteral("Passwords"));
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(request.filter, QStringLiteral("Text Files (*.txt)"));
+    EXPECT_EQ(request.title, QStringLiteral("Save as Text File"));
+}
+
+TEST_F(HistoryTest, ClearThenSaveWritesAnEmptyFile) {
+    history().bt_clear->click();
+    EXPECT_TRUE(history().m_history->toPlainText().isEmpty());
+    SaveAnswers answers(file("empty.txt"), true);
+    history().bt_saveClick();
+    ASSERT_TRUE(QFile::exists(file("empty.txt")));
+    EXPECT_EQ(QFileInfo(file("empty.txt")).size(), 0);
+}
+
+TEST_F(HistoryTest, OverwriteAsksFirstAndNoLeavesTheFileAlone) {
+    writeAll(file("old.txt"), "old content");
+    {
+        SaveAnswers answers(file("old.txt"), false);
+        history().bt_saveClick();
+        ASSERT_EQ(answers.questions.size(), 1);
+        EXPECT_EQ(answers.captions.constFirst(), QStringLiteral("Confirmation"));
+        EXPECT_TRUE(
+            answers.questions.constFirst().startsWith(QStringLiteral("This file already exists:\n\n")));
+        EXPECT_TRUE(answers.questions.constFirst().contains(QDir::toNativeSeparators(file("old.txt"))));
+        EXPECT_TRUE(
+            answers.questions.constFirst().endsWith(QStringLiteral("\n\nShould the file be overwritten?")));
+    }
+    EXPECT_EQ(readAll(file("old.txt")), QByteArray("old content"));
+
+    SaveAnswers yes(file("old.txt"), true);
+    history().bt_saveClick();
+    EXPECT_EQ(readAll(file("old.txt")), nativeLines(prog->ed_pw->text().toUtf8() + "\n"));
+    EXPECT_TRUE(yes.messages.isEmpty());
+}
+
+TEST_F(HistoryTest, CancelledDialogWritesNothing) {
+    SaveAnswers answers(QString(), true);
+    history().bt_saveClick();
+    EXPECT_EQ(answers.requests.size(), 1u);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(HistoryTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
+    // A folder where the file should be cannot be replaced by a file.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("taken.txt/inside")));
+    SaveAnswers replace(file("taken.txt"), true);
+    history().bt_saveClick();
+    ASSERT_EQ(replace.messages.size(), 1);
+    EXPECT_TRUE(replace.messages.constFirst().startsWith(QStringLiteral("This file could not be deleted:")));
+    EXPECT_TRUE(QFileInfo(file("taken.txt/inside")).isDir());
+
+    SaveAnswers create(file("missing/new.txt"), true);
+    history().bt_saveClick();
+    ASSERT_EQ(create.messages.size(), 1);
+    EXPECT_TRUE(create.messages.constFirst().startsWith(QStringLiteral("File could not be created.")));
+}
+
+TEST_F(HistoryTest, ListUsesTheFirstInstalledFixedPitchFontAtTheLabelsHeight) {
+    const int reference = QFontMetrics(history().la_history->font()).height();
+    const auto chosen =
+        chooseHistoryFont(reference, {QStringLiteral("FreeMono"), QStringLiteral("Courier New")});
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->family(), QStringLiteral("Courier New"))
+        << "the list's order decides, not the system's";
+    EXPECT_GE(QFontMetrics(*chosen).height(), reference);
+    QFont smaller = *chosen;
+    smaller.setPointSize(chosen->pointSize() - 1);
+    EXPECT_LT(QFontMetrics(smaller).height(), reference);
+
+    EXPECT_FALSE(chooseHistoryFont(reference, {QStringLiteral("DejaVu Sans")}).has_value());
+}
+
+} // namespace
+} // namespace quillarc

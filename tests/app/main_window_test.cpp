@@ -1,0 +1,163 @@
+#include "AppFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quillarc {
+
+QString AppFixture::password() const {
+    return prog->ed_pw->text();
+}
+
+namespace {
+
+bool hasAny(const QString& text, const char* set) {
+    for (const QChar c : text) {
+        if (std::strchr(set, c.toLatin1()) != nullptr && c.unicode() < 128)
+            return true;
+    }
+    return false;
+}
+
+using MainWindowTest = AppFixture;
+
+TEST_F(MainWindowTest, StartsWithATenCharacterPasswordOfAllClassesInTheHistory) {
+    const QString pw = password();
+    EXPECT_EQ(pw.size(), 10);
+    EXPECT_TRUE(hasAny(pw, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_TRUE(hasAny(pw, "abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_TRUE(hasAny(pw, "0123456789"));
+    EXPECT_TRUE(hasAny(pw, "!?.:,_(){}[]/\\%@#$~-+"));
+    EXPECT_EQ(historyLines(), QStringList{pw});
+    EXPECT_EQ(prog->focusWidget(), prog->bt_create);
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(prog->cb_length->count(), 18);
+    EXPECT_EQ(prog->windowTitle(), QStringLiteral("Quillarc"));
+    EXPECT_FALSE(history().isVisible());
+}
+
+TEST_F(MainWindowTest, EveryLengthEditMakesANewPassword) {
+    struct Case {
+        const char* text;
+        int length;
+    };
+    for (const Case& c : {Case{"1", 1}, Case{"12", 12}, Case{"abc", 10}, Case{"$10", 16}, Case{"0", 0}}) {
+        prog->cb_length->setEditText(QString::fromLatin1(c.text));
+        EXPECT_EQ(password().size(), c.length) << c.text;
+    }
+    // Typing goes through the same path, key by key.
+    prog->cb_length->lineEdit()->clear();
+    QTest::keyClicks(prog->cb_length->lineEdit(), QStringLiteral("12"));
+    EXPECT_EQ(password().size(), 12);
+    // "0" made nothing and added nothing; every other text added one line: the four of the
+    // table, the emptied box (no number: 10 characters), then "1" and "12" while typing.
+    EXPECT_EQ(historyLines().size(), 1 + 4 + 3);
+}
+
+TEST_F(MainWindowTest, ClassBoxesDecideTheCharacters) {
+    prog->cb_use_letters_uppercase->setChecked(false);
+    prog->cb_use_letters_lowercase->setChecked(false);
+    prog->cb_use_specialcharacters->setChecked(false);
+    for (const QChar c : password())
+        EXPECT_TRUE(c.isDigit()) << password().toStdString();
+    EXPECT_EQ(password().size(), 10);
+}
+
+TEST_F(MainWindowTest, NoClassLeavesTheBoxEmptyAndTheClipboardGetsTheEmptyText) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    for (QCheckBox* box : {prog->cb_use_letters_uppercase, prog->cb_use_letters_lowercase,
+                           prog->cb_use_digits, prog->cb_use_specialcharacters})
+        box->setChecked(false);
+    const QStringList before = historyLines();
+    EXPECT_TRUE(password().isEmpty());
+    QTest::mouseClick(prog->bt_clipboard, Qt::LeftButton);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(historyLines(), before);
+}
+
+TEST_F(MainWindowTest, ClipboardCopiesWhatTheBoxShows) {
+    const QString shown = password();
+    QTest::mouseClick(prog->bt_clipboard, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+    EXPECT_EQ(password(), shown) << "no new password by default";
+
+    // Text typed into the box is copied as it stands.
+    prog->ed_pw->setText(QStringLiteral("typed by hand"));
+    prog->m_clipboard->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("typed by hand"));
+
+    // An empty box gets a new password first, which also reaches the history.
+    prog->ed_pw->clear();
+    prog->m_clipboard->trigger();
+    EXPECT_EQ(password().size(), 10);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), password());
+    EXPECT_EQ(historyLines().constLast(), password());
+}
+
+TEST_F(MainWindowTest, CreateButtonAndMenuEachAddOneNewPassword) {
+    QTest::mouseClick(prog->bt_create, Qt::LeftButton);
+    prog->m_create->trigger();
+    const QStringList lines = historyLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.constLast(), password());
+}
+
+TEST_F(MainWindowTest, CaptionsComeFromTheStringTable) {
+    EXPECT_EQ(prog->cb_use_letters_uppercase->text(), QStringLiteral("Uppercase Letters (A-Z)"));
+    EXPECT_EQ(prog->cb_use_letters_lowercase->text(), QStringLiteral("Lowercase Letters (a-z)"));
+    EXPECT_EQ(prog->cb_use_digits->text(), QStringLiteral("Digits (0-9)"));
+    EXPECT_EQ(prog->cb_use_specialcharacters->text(), QStringLiteral("Special Characters (!?%$+)"));
+    EXPECT_EQ(prog->bt_create->text(), QStringLiteral("Create"));
+    EXPECT_EQ(prog->m_close->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(prog->la_charclasses->text(), QStringLiteral("Used Characters"));
+    EXPECT_TRUE(prog->la_password->font().bold());
+
+    prog->SetLanguage(5);
+    EXPECT_EQ(prog->cb_use_letters_uppercase->text(), QStringLiteral("Uppercase Letters（A-Z）"));
+}
+
+TEST_F(MainWindowTest, TheFrameIsFixedAndAtLeastTheDesignMinimum) {
+    EXPECT_EQ(prog->minimumSize(), prog->maximumSize());
+    EXPECT_GE(prog->centralWidget()->width(), 400);
+    EXPECT_GE(prog->centralWidget()->height(), 300);
+    // The button pair sits centred under the password.
+    const QRect pair = prog->pa_buttons_small->geometry();
+    const int leftGap = pair.left();
+    const int rightGap = prog->pa_buttons->width() - pair.right() - 1;
+    EXPECT_LE(std::abs(leftGap - rightGap), 1);
+}
+
+TEST_F(MainWindowTest, TabOrderStartsAtTheButtons) {
+    const QList<QWidget*> expected{prog->bt_clipboard,
+                                   prog->ed_pw,
+                                   prog->cb_length,
+                                   prog->cb_use_letters_uppercase,
+                                   prog->cb_use_letters_lowercase,
+                                   prog->cb_use_digits,
+                                   prog->cb_use_specialcharacters};
+    QWidget* current = prog->bt_create;
+    for (QWidget* next : expected) {
+        current = current->nextInFocusChain();
+        // Skip the pieces that widgets such as the combo box keep inside them.
+        while (current->focusProxy() != nullptr || !(current->focusPolicy() & Qt::TabFocus) ||
+               current->parentWidget() == prog->cb_length)
+            current = current->nextInFocusChain();
+        EXPECT_EQ(current, next) << current->objectName().toStdString();
+        current = next;
+    }
+}
+
+TEST_F(MainWindowTest, EscapeClosesTheWindowAndTheHistoryWithIt) {
+    prog->m_history->trigger();
+    ASSERT_TRUE(history().isVisible());
+    prog->activateWindow();
+    QTest::keyClick(prog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(prog->isVisible());
+    EXPECT_FALSE(history().testAttribute(Qt::WA_QuitOnClose)) << "the history never keeps the program alive";
+}
+
+} // namespace
+} // namespace quillarc

@@ -1,0 +1,522 @@
+#include "KelQuillarc.h"
+#include "RandomSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillarc {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+const std::string kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const std::string kLower = "abcdefghijklmnopqrstuvwxyz";
+const std::string kDigits = "0123456789";
+const std::string kSpecial = "!?.:,_(){}[]/\\%@#$~-+";
+
+// Hands out indices computed from the number of the call, so a test decides exactly which
+// pool elements each candidate is made of and can count how many draws were made.
+class ScriptedRandom final : public RandomSource {
+public:
+    using Script = std::function<std::uint32_t(std::uint64_t call)>;
+
+    explicit ScriptedRandom(Script script) : script_(std::move(script)) {}
+    // The given indices in turn, index 0 once they are used up.
+    explicit ScriptedRandom(std::vector<std::uint32_t> indices = {})
+        : script_([indices = std::move(indices)](std::uint64_t call) {
+              return call < indices.size() ? indices[call] : 0u;
+          }) {}
+
+    std::uint32_t below(std::uint32_t n) override {
+        const std::uint32_t index = script_(calls_++);
+        if (index >= n) {
+            ADD_FAILURE() << "scripted index " << index << " is outside a pool of " << n;
+            return 0;
+        }
+        return index;
+    }
+
+    std::uint64_t calls() const { return calls_; }
+
+private:
+    Script script_;
+    std::uint64_t calls_ = 0;
+};
+
+// Upper 1e-6 quantile of the chi-square distribution with df degrees of freedom: a correct
+// generator fails a test against it once in a million runs, a biased one almost always.
+// df = 1 uses the exact quantile (23.928); above that the Wilson-Hilferty cube
+// approximation is within a fraction of a percent, far below what any bias we look for adds.
+double chiSquareCritical(int df) {
+    if (df == 1) {
+        return 23.93;
+    }
+    constexpr double kNormalQuantile = 4.753424; // upper 1e-6 tail of the standard normal
+    const double a = 2.0 / (9.0 * df);
+    return df * std::pow(1.0 - a + kNormalQuantile * std::sqrt(a), 3);
+}
+
+double chiSquare(const std::vector<double>& observed, const std::vector<double>& expected) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < observed.size(); ++i) {
+        const double difference = observed[i] - expected[i];
+        sum += difference * difference / expected[i];
+    }
+    return sum;
+}
+
+// Which of the default classes a single character belongs to (the default sets are disjoint).
+int defaultClassOf(char c) {
+    const std::string* sets[] = {&kUpper, &kLower, &kDigits, &kSpecial};
+    for (int i = 0; i < 4; ++i) {
+        if (sets[i]->find(c) != std::string::npos) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TEST(GeneratorDefaults, FreshInstanceDrawsTenCharactersOfEveryClassFromTheDefaultPool) {
+    TQuillarc generator;
+    for (int run = 0; run < 400; ++run) {
+        const std::string password = generator.GeneratePassword();
+        ASSERT_EQ(password.size(), 10u) << password;
+        bool seen[4] = {};
+        for (const char c : password) {
+            const int cls = defaultClassOf(c);
+            ASSERT_GE(cls, 0) << "'" << c << "' is not in the default pool: " << password;
+            seen[cls] = true;
+        }
+        EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]) << password;
+    }
+    EXPECT_EQ(generator.PasswordLength, 10);
+    EXPECT_THAT(generator.CharacterPool(),
+                ElementsAreArray(splitCodePoints(kUpper + kLower + kDigits + kSpecial)));
+    EXPECT_EQ(generator.CharacterPool().size(), 83u);
+}
+
+// Class order everywhere: upper, lower, digits, special.
+struct ClassSettings {
+    std::optional<std::string> upper, lower, digits, special; // nullopt: class disabled
+};
+
+void apply(TQuillarc& generator, const ClassSettings& settings) {
+    const auto set = [](bool& use, std::string& chars, const std::optional<std::string>& value) {
+        use = value.has_value();
+        if (value) {
+            chars = *value;
+        }
+    };
+    set(generator.UseLettersUpperCase, generator.CharsLettersUpperCase, settings.upper);
+    set(generator.UseLettersLowerCase, generator.CharsLettersLowerCase, settings.lower);
+    set(generator.UseDigits, generator.CharsDigits, settings.digits);
+    set(generator.UseSpecialCharacters, generator.CharsSpecialCharacters, settings.special);
+}
+
+const ClassSettings kDefaults{kUpper, kLower, kDigits, kSpecial};
+
+struct CaseName {
+    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& test) const {
+        return test.param.name;
+    }
+};
+constexpr CaseName caseName;
+
+// ---------------------------------------------------------------------------------------------
+// Settings that leave nothing to draw, or ask for nothing.
+
+struct EmptyCase {
+    const char* name;
+    std::int32_t length;
+    ClassSettings classes;
+};
+
+class GeneratorEmptyResult : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(GeneratorEmptyResult, YieldsEmptyTextWithoutDrawing) {
+    ScriptedRandom random;
+    TQuillarc generator(random);
+    generator.PasswordLength = GetParam().length;
+    apply(generator, GetParam().classes);
+    std::string password = "left over from an earlier call";
+    generator.GeneratePassword(password);
+    EXPECT_EQ(password, "");
+    EXPECT_EQ(random.calls(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneratorEmptyResult,
+    ::testing::Values(EmptyCase{"LengthZero", 0, kDefaults}, EmptyCase{"LengthNegative", -5, kDefaults},
+                      EmptyCase{"LengthMostNegative", std::numeric_limits<std::int32_t>::min(), kDefaults},
+                      EmptyCase{"AllClassesOff", 10, {}},
+                      EmptyCase{"OnlyDigitsWithEmptySet", 10, {std::nullopt, std::nullopt, "", std::nullopt}},
+                      EmptyCase{"AllSetsEmpty", 10, {"", "", "", ""}},
+                      EmptyCase{"SetsOfSpacesAndControlBytes", 10, {"  ", "\t\n", "\x01\x1f", " \r "}}),
+    caseName);
+
+// ---------------------------------------------------------------------------------------------
+// Building the pool.
+
+struct PoolCase {
+    const char* name;
+    ClassSettings classes;
+    std::vector<std::string> pool;
+};
+
+class GeneratorPool : public ::testing::TestWithParam<PoolCase> {};
+
+TEST_P(GeneratorPool, HoldsTheTrimmedConcatenationOfEnabledSetsOneCodePointEach) {
+    TQuillarc generator;
+    generator.PasswordLength = 50;
+    apply(generator, GetParam().classes);
+    const std::vector<std::string> pool = GetParam().pool;
+    const std::string password = generator.GeneratePassword();
+    EXPECT_THAT(generator.CharacterPool(), ElementsAreArray(pool));
+    // Drawn bytes come from the pool only (a trimmed blank never shows up). Bytes rather than
+    // code points: stray bytes drawn side by side may happen to form a character.
+    std::string poolBytes;
+    for (const std::string& element : pool) {
+        poolBytes += element;
+    }
+    EXPECT_EQ(password.find_first_not_of(poolBytes), std::string::npos) << ::testing::PrintToString(password);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneratorPool,
+    ::testing::Values(
+        PoolCase{"ClassesInOrder", {"U", "l", "1", "#"}, {"U", "l", "1", "#"}},
+        PoolCase{"DisabledClassesLeftOut", {std::nullopt, "ab", std::nullopt, "#"}, {"a", "b", "#"}},
+        PoolCase{"LeadingSpaceTrimmed", {" ABC", std::nullopt, std::nullopt, std::nullopt}, {"A", "B", "C"}},
+        PoolCase{"SpaceInsideConcatenationKept",
+                 {"AB ", "cd", std::nullopt, std::nullopt},
+                 {"A", "B", " ", "c", "d"}},
+        PoolCase{"ControlBytesTrimmedAtBothEndsOnly",
+                 {"\t\x01"
+                  "A\x1f",
+                  "b\n \r", std::nullopt, std::nullopt},
+                 {"A", "\x1f", "b"}},
+        PoolCase{"HighBytesAtTheEndsAreNotBlanks",
+                 {"\xC2\xA0X", "y\xA0", std::nullopt, std::nullopt},
+                 {"\xC2\xA0", "X", "y", "\xA0"}},
+        PoolCase{"DuplicatesKept", {"A", "aab", std::nullopt, "A"}, {"A", "a", "a", "b", "A"}},
+        PoolCase{
+            "MultiByteCodePoints", {"ÄÖÜ", "äöü", "€", std::nullopt}, {"Ä", "Ö", "Ü", "ä", "ö", "ü", "€"}},
+        PoolCase{"MalformedBytesStandAlone",
+                 {"\xE2\x28\xA1", std::nullopt, "7\xE2\x82", std::nullopt},
+                 {"\xE2", "(", "\xA1", "7", "\xE2", "\x82"}}),
+    caseName);
+
+// ---------------------------------------------------------------------------------------------
+// splitCodePoints on well-formed and malformed UTF-8.
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> codePoints;
+};
+
+class SplitCodePoints : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCodePoints, SplitsIntoCodePointsAndMalformedBytes) {
+    EXPECT_THAT(splitCodePoints(GetParam().text), ElementsAreArray(GetParam().codePoints));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitCodePoints,
+    ::testing::Values(
+        SplitCase{"Empty", "", {}}, SplitCase{"Ascii", "a b", {"a", " ", "b"}},
+        SplitCase{"TwoThreeAndFourBytes", "ä€😀", {"ä", "€", "😀"}},
+        SplitCase{"BoundaryCodePoints",
+                  "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+                  {"\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF0\x90\x80\x80",
+                   "\xF4\x8F\xBF\xBF"}},
+        SplitCase{"LoneContinuationBytes", "\x80\xBF", {"\x80", "\xBF"}},
+        SplitCase{"OverlongTwoBytes", "\xC0\xAF\xC1\xBF", {"\xC0", "\xAF", "\xC1", "\xBF"}},
+        SplitCase{"OverlongThreeBytes", "\xE0\x9F\xBF", {"\xE0", "\x9F", "\xBF"}},
+        SplitCase{"Surrogate", "\xED\xA0\x80", {"\xED", "\xA0", "\x80"}},
+        SplitCase{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", {"\xF0", "\x8F", "\xBF", "\xBF"}},
+        SplitCase{"AboveMaximum", "\xF4\x90\x80\x80", {"\xF4", "\x90", "\x80", "\x80"}},
+        SplitCase{"InvalidLeadBytes", "\xF5\x80\xFF", {"\xF5", "\x80", "\xFF"}},
+        SplitCase{"LeadFollowedByAscii", "\xC3x", {"\xC3", "x"}},
+        SplitCase{"BrokenSequenceThenValidOne", "\xE2\x82x\xC3\xA4", {"\xE2", "\x82", "x", "ä"}},
+        SplitCase{"LeadFollowedByLead", "\xE2\xE2\x82\xAC", {"\xE2", "€"}},
+        SplitCase{"TruncatedTwoByteAtEnd", "a\xC3", {"a", "\xC3"}},
+        SplitCase{"TruncatedFourByteAtEnd", "ab\xF0\x9F\x98", {"a", "b", "\xF0", "\x9F", "\x98"}}),
+    caseName);
+
+TEST(SplitCodePointsBounds, NeverReadsPastTheEndOfTheView) {
+    // The bytes just behind each view would complete the sequence; a splitter that looked
+    // past the end would return the whole character instead of the lone lead byte.
+    const std::string text = "a\xF0\x9F\x98\x80";
+    EXPECT_THAT(splitCodePoints(std::string_view(text).substr(0, 4)),
+                ElementsAre("a", "\xF0", "\x9F", "\x98"));
+    EXPECT_THAT(splitCodePoints(std::string_view(text).substr(0, 2)), ElementsAre("a", "\xF0"));
+    const std::string umlaut = "ä";
+    EXPECT_THAT(splitCodePoints(std::string_view(umlaut).substr(0, 1)), ElementsAre("\xC3"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The class rule, driven by scripted draws.
+
+struct ScriptedCase {
+    const char* name;
+    ClassSettings classes;
+    std::int32_t length;
+    bool rule;
+    std::vector<std::uint32_t> indices; // then index 0 forever
+    std::string password;
+    std::uint64_t draws;
+};
+
+class GeneratorClassRule : public ::testing::TestWithParam<ScriptedCase> {};
+
+TEST_P(GeneratorClassRule, DrawsWholeCandidatesUntilTheRuleHoldsOrCannot) {
+    const ScriptedCase& c = GetParam();
+    ScriptedRandom random(c.indices);
+    TQuillarc generator(random);
+    apply(generator, c.classes);
+    generator.PasswordLength = c.length;
+    generator.AtLeastOneCharacterFromEachCharacterClass = c.rule;
+    EXPECT_EQ(generator.GeneratePassword(), c.password);
+    EXPECT_EQ(random.calls(), c.draws);
+}
+
+// Pool of the overlap cases: A b 0 1 2 3 4 5 6 7 8 9 0 (the last "0" is the special set).
+const ClassSettings kZeroIsSpecial{"A", "b", kDigits, "0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneratorClassRule,
+    ::testing::Values(
+        ScriptedCase{"RuleOffTakesFirstCandidate", kDefaults, 5, false, {}, "AAAAA", 5},
+        ScriptedCase{"ShorterThanClassCountTakesFirstCandidate", kDefaults, 3, true, {}, "AAA", 3},
+        // Three enabled classes, one of them empty: length 2 is still too short for the rule.
+        ScriptedCase{
+            "EnabledEmptyClassCountsAsRequired", {"AB", "c", "", std::nullopt}, 2, true, {}, "AA", 2},
+        ScriptedCase{
+            "SingleDigitSet", {std::nullopt, std::nullopt, "7", std::nullopt}, 6, true, {}, "777777", 6},
+        ScriptedCase{"DigitSatisfiesOverlappingSpecialToo", kZeroIsSpecial, 4, true, {0, 1, 2, 5}, "Ab03", 4},
+        ScriptedCase{
+            "SpecialSatisfiesOverlappingDigitsToo", kZeroIsSpecial, 4, true, {0, 1, 12, 3}, "Ab01", 4},
+        ScriptedCase{
+            "FailingCandidateIsRedrawnWhole", kZeroIsSpecial, 4, true, {0, 1, 3, 4, 0, 1, 2, 3}, "Ab01", 8},
+        // "b 1": the space sits inside the concatenation, so it is drawable and satisfies the
+        // lower-case class whose set is that one space.
+        ScriptedCase{"InnerSpaceSatisfiesItsClass",
+                     {"b", " ", "1", std::nullopt},
+                     3,
+                     true,
+                     {0, 2, 0, 0, 1, 2},
+                     "b 1",
+                     6},
+        ScriptedCase{"MultiByteCharacterSatisfiesEverySetHoldingIt",
+                     {"Ä€", "€x", std::nullopt, std::nullopt},
+                     2,
+                     true,
+                     {3, 3, 2, 3},
+                     "€x",
+                     4},
+        // Sets are searched byte-wise: a stray byte counts for a set holding it inside a character.
+        ScriptedCase{"StrayByteFoundInsideMultiByteSet",
+                     {"ä", "x\xA4", std::nullopt, std::nullopt},
+                     2,
+                     true,
+                     {1, 1, 1, 2},
+                     "x\xA4",
+                     4},
+        ScriptedCase{"UnmeetableSpacesOnlyClassTakesFirstCandidate",
+                     {"   ", kLower, kDigits, kSpecial},
+                     10,
+                     true,
+                     {},
+                     "aaaaaaaaaa",
+                     10},
+        ScriptedCase{"UnmeetableControlByteClassTakesFirstCandidate",
+                     {"\t", "ab", std::nullopt, std::nullopt},
+                     4,
+                     true,
+                     {},
+                     "aaaa",
+                     4}),
+    caseName);
+
+TEST(GeneratorProperties, ChangesBetweenCallsTakeEffectAtTheNextCall) {
+    TQuillarc generator;
+    EXPECT_EQ(generator.GeneratePassword().size(), 10u);
+    EXPECT_EQ(generator.CharacterPool().size(), 83u);
+
+    generator.UseLettersUpperCase = false;
+    generator.UseLettersLowerCase = false;
+    generator.UseSpecialCharacters = false;
+    generator.CharsDigits = "7";
+    EXPECT_EQ(generator.GeneratePassword(), "7777777777");
+
+    generator.CharsDigits = "0123456789";
+    generator.UseDigits = false;
+    EXPECT_EQ(generator.GeneratePassword(), "");
+
+    generator.UseSpecialCharacters = true;
+    generator.CharsSpecialCharacters = "#";
+    generator.PasswordLength = 3;
+    EXPECT_EQ(generator.GeneratePassword(), "###");
+    EXPECT_THAT(generator.CharacterPool(), ElementsAre("#"));
+}
+
+TEST(GeneratorRetryBound, GivesUpAfterAMillionRetriesWithTheLastCandidate) {
+    // "A" draws never satisfy the lower-case class, which "b" could. Only the very last draw
+    // of the last allowed candidate differs, so that candidate is recognisable.
+    constexpr std::uint64_t kCandidates = TQuillarc::kMaxRetries + 1;
+    constexpr std::uint64_t kLength = 2;
+    ScriptedRandom random([](std::uint64_t call) { return call == kCandidates * kLength - 1 ? 1u : 0u; });
+    TQuillarc generator(random);
+    apply(generator, {"AC", "b", std::nullopt, std::nullopt});
+    generator.PasswordLength = kLength;
+    EXPECT_EQ(generator.GeneratePassword(), "AC");
+    EXPECT_EQ(random.calls(), kCandidates * kLength);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lengths and multi-byte characters with the real source.
+
+class GeneratorLengthCap : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(GeneratorLengthCap, MakesAtMostTenThousandCharacters) {
+    TQuillarc generator;
+    generator.PasswordLength = GetParam();
+    const std::string password = generator.GeneratePassword();
+    EXPECT_EQ(password.size(), static_cast<std::size_t>(TQuillarc::kMaxPasswordLength));
+    EXPECT_EQ(generator.PasswordLength, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, GeneratorLengthCap,
+                         ::testing::Values(10000, 10001, 999999999,
+                                           std::numeric_limits<std::int32_t>::max()));
+
+TEST(GeneratorMultiByte, YieldsExactlyTheRequestedNumberOfWholeCodePoints) {
+    TQuillarc generator;
+    apply(generator, {"ÄÖÜ", "äöü", "€", "ß"});
+    const std::vector<std::string> sets[] = {{"Ä", "Ö", "Ü"}, {"ä", "ö", "ü"}, {"€"}, {"ß"}};
+    for (const std::int32_t length : {1, 4, 7, 60}) {
+        generator.PasswordLength = length;
+        for (int run = 0; run < 100; ++run) {
+            const std::string password = generator.GeneratePassword();
+            const std::vector<std::string> characters = splitCodePoints(password);
+            ASSERT_EQ(characters.size(), static_cast<std::size_t>(length)) << password;
+            bool seen[4] = {};
+            for (const std::string& character : characters) {
+                bool known = false;
+                for (int cls = 0; cls < 4; ++cls) {
+                    if (std::find(sets[cls].begin(), sets[cls].end(), character) != sets[cls].end()) {
+                        seen[cls] = known = true;
+                    }
+                }
+                ASSERT_TRUE(known) << ::testing::PrintToString(character) << " in " << password;
+            }
+            if (length >= 4) {
+                EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]) << password;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The length box.
+
+struct LengthTextCase {
+    std::string text;
+    std::optional<std::int32_t> value; // nullopt: no number
+};
+
+class LengthText : public ::testing::TestWithParam<LengthTextCase> {};
+
+TEST_P(LengthText, ReadsNumbersAndKeepsTheLengthOtherwise) {
+    const LengthTextCase& c = GetParam();
+    std::int32_t parsed = 4242;
+    EXPECT_EQ(parseLengthText(c.text, parsed), c.value.has_value());
+    EXPECT_EQ(parsed, c.value.value_or(4242)) << "a failed read must leave the value alone";
+
+    TQuillarc generator;
+    generator.SetPasswordLengthFromText(c.text);
+    EXPECT_EQ(generator.PasswordLength, c.value.value_or(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, LengthText,
+    ::testing::Values(LengthTextCase{"12", 12}, LengthTextCase{"007", 7}, LengthTextCase{"0", 0},
+                      LengthTextCase{" 12", 12}, LengthTextCase{"\t7", 7}, LengthTextCase{" \t 9", 9},
+                      LengthTextCase{"-5", -5}, LengthTextCase{"+8", 8}, LengthTextCase{"-0", 0},
+                      LengthTextCase{"$10", 16}, LengthTextCase{"0x1F", 31}, LengthTextCase{"0X1f", 31},
+                      LengthTextCase{"x10", 16}, LengthTextCase{"XaB", 171}, LengthTextCase{"%101", 5},
+                      LengthTextCase{"&17", 15}, LengthTextCase{"-$10", -16}, LengthTextCase{"+%11", 3},
+                      LengthTextCase{"2147483647", 2147483647}, LengthTextCase{"$7FFFFFFF", 2147483647},
+                      LengthTextCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
+                      LengthTextCase{"-$80000000", std::numeric_limits<std::int32_t>::min()},
+                      LengthTextCase{"00000000000000000000042", 42}));
+
+INSTANTIATE_TEST_SUITE_P(
+    NoNumbers, LengthText,
+    ::testing::Values(LengthTextCase{"", {}}, LengthTextCase{"   ", {}}, LengthTextCase{"abc", {}},
+                      LengthTextCase{"12 ", {}}, LengthTextCase{"12\t", {}}, LengthTextCase{"1 2", {}},
+                      LengthTextCase{"12a", {}}, LengthTextCase{"-", {}}, LengthTextCase{"+", {}},
+                      LengthTextCase{"- 5", {}}, LengthTextCase{"--5", {}}, LengthTextCase{"$", {}},
+                      LengthTextCase{"0x", {}}, LengthTextCase{"x", {}}, LengthTextCase{"%", {}},
+                      LengthTextCase{"&", {}}, LengthTextCase{"%102", {}}, LengthTextCase{"&8", {}},
+                      LengthTextCase{"$G", {}}, LengthTextCase{"12.5", {}}, LengthTextCase{"\n12", {}},
+                      LengthTextCase{"2147483648", {}}, LengthTextCase{"-2147483649", {}},
+                      LengthTextCase{"$FFFFFFFF", {}}, LengthTextCase{"-$80000001", {}},
+                      LengthTextCase{"99999999999999999999", {}}, LengthTextCase{"0x-5", {}}));
+
+// ---------------------------------------------------------------------------------------------
+// Distribution of the drawn characters with the real source.
+
+TEST(GeneratorStatistics, DrawsUniformlyFromTheDefaultPool) {
+    TQuillarc generator;
+    generator.AtLeastOneCharacterFromEachCharacterClass = false;
+    generator.PasswordLength = 1000;
+    constexpr int kPasswords = 166; // 166,000 draws, 2,000 expected per character
+    std::map<char, double> counts;
+    for (int i = 0; i < kPasswords; ++i) {
+        for (const char c : generator.GeneratePassword()) {
+            counts[c] += 1;
+        }
+    }
+    const std::string pool = kUpper + kLower + kDigits + kSpecial;
+    ASSERT_EQ(counts.size(), pool.size());
+    std::vector<double> observed;
+    for (const char c : pool) {
+        observed.push_back(counts[c]);
+    }
+    const std::vector<double> expected(pool.size(), 1000.0 * kPasswords / static_cast<double>(pool.size()));
+    EXPECT_LT(chiSquare(observed, expected), chiSquareCritical(static_cast<int>(pool.size()) - 1));
+}
+
+TEST(GeneratorStatistics, RepeatedCharacterIsDrawnAsOftenAsItOccurs) {
+    TQuillarc generator;
+    apply(generator, {std::nullopt, "aab", std::nullopt, std::nullopt});
+    generator.AtLeastOneCharacterFromEachCharacterClass = false;
+    generator.PasswordLength = 1000;
+    constexpr int kPasswords = 60;
+    double a = 0;
+    double b = 0;
+    for (int i = 0; i < kPasswords; ++i) {
+        for (const char c : generator.GeneratePassword()) {
+            (c == 'a' ? a : b) += 1;
+        }
+    }
+    const double total = 1000.0 * kPasswords;
+    EXPECT_EQ(a + b, total);
+    EXPECT_LT(chiSquare({a, b}, {total * 2 / 3, total / 3}), chiSquareCritical(1));
+}
+
+} // namespace
+} // namespace quillarc

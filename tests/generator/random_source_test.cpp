@@ -1,0 +1,130 @@
+#include "RandomSource.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+namespace quillarc {
+namespace {
+
+// Upper 1e-6 quantile of the chi-square distribution: a correct source fails a test against it
+// once in a million runs. Exact for df = 1, Wilson-Hilferty (well within 1%) above.
+double chiSquareCritical(int df) {
+    if (df == 1) {
+        return 23.93;
+    }
+    constexpr double kNormalQuantile = 4.753424; // upper 1e-6 tail of the standard normal
+    const double a = 2.0 / (9.0 * df);
+    return df * std::pow(1.0 - a + kNormalQuantile * std::sqrt(a), 3);
+}
+
+double chiSquareUniform(const std::vector<double>& observed) {
+    double total = 0.0;
+    for (const double count : observed) {
+        total += count;
+    }
+    const double expected = total / static_cast<double>(observed.size());
+    double sum = 0.0;
+    for (const double count : observed) {
+        sum += (count - expected) * (count - expected) / expected;
+    }
+    return sum;
+}
+
+class SystemRandomRange : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SystemRandomRange, BelowStaysUnderTheBound) {
+    SystemRandom random;
+    const std::uint32_t n = GetParam();
+    std::uint32_t largest = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t value = random.below(n);
+        ASSERT_LT(value, n);
+        largest = std::max(largest, value);
+    }
+    // The upper part of the range is reached too (for n = 1 only 0 exists): a source that
+    // squeezed its results into a narrower range would stay in range but fail here.
+    EXPECT_GE(largest, n - 1 - (n - 1) / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, SystemRandomRange,
+                         ::testing::Values(1u, 2u, 3u, 7u, (1u << 31) + 1u, 0xFFFFFFFFu));
+
+TEST(SystemRandomDistribution, BelowSevenIsUniform) {
+    SystemRandom random;
+    std::vector<double> counts(7, 0.0);
+    for (int i = 0; i < 70000; ++i) {
+        counts[random.below(7)] += 1;
+    }
+    EXPECT_LT(chiSquareUniform(counts), chiSquareCritical(6));
+}
+
+// For n = 3 * 2^30 a plain modulo gives the lowest third of the range twice the share of the
+// others, and multiply-shift without rejection gives every value divisible by 3 twice the
+// share of the rest. Both show at once in these two groupings; the unbiased draw shows in neither.
+TEST(SystemRandomDistribution, BelowIsUnbiasedForBoundsNearTwoToTheThirtyTwo) {
+    SystemRandom random;
+    constexpr std::uint32_t kBound = 3u << 30;
+    std::vector<double> byThird(3, 0.0);
+    std::vector<double> byResidue(3, 0.0);
+    for (int i = 0; i < 30000; ++i) {
+        const std::uint32_t value = random.below(kBound);
+        ASSERT_LT(value, kBound);
+        byThird[value >> 30] += 1;
+        byResidue[value % 3] += 1;
+    }
+    EXPECT_LT(chiSquareUniform(byThird), chiSquareCritical(2));
+    EXPECT_LT(chiSquareUniform(byResidue), chiSquareCritical(2));
+}
+
+TEST(SystemRandomDistribution, EveryBitOfNext32IsBalanced) {
+    SystemRandom random;
+    constexpr int kWords = 20000;
+    std::vector<int> ones(32, 0);
+    for (int i = 0; i < kWords; ++i) {
+        const std::uint32_t word = random.next32();
+        for (int bit = 0; bit < 32; ++bit) {
+            ones[bit] += static_cast<int>((word >> bit) & 1u);
+        }
+    }
+    for (int bit = 0; bit < 32; ++bit) {
+        EXPECT_LT(chiSquareUniform({double(ones[bit]), double(kWords - ones[bit])}), chiSquareCritical(1))
+            << "bit " << bit;
+    }
+}
+
+TEST(SystemRandomBlocks, Next32KeepsDeliveringFreshWordsAcrossRefills) {
+    // Several blocks' worth: a source that stopped refilling or reused its block would repeat
+    // itself. Among 8192 uniform 32-bit words a repeat turns up with probability below 1%,
+    // and more than a handful never.
+    SystemRandom random;
+    std::set<std::uint32_t> seen;
+    constexpr int kWords = 8192;
+    for (int i = 0; i < kWords; ++i) {
+        seen.insert(random.next32());
+    }
+    EXPECT_GE(seen.size(), static_cast<std::size_t>(kWords - 4));
+}
+
+TEST(SystemRandomBlocks, SeparateSourcesDrawDifferentWords) {
+    SystemRandom first;
+    SystemRandom second;
+    int equal = 0;
+    for (int i = 0; i < 64; ++i) {
+        equal += first.next32() == second.next32() ? 1 : 0;
+    }
+    EXPECT_LE(equal, 1);
+}
+
+TEST(ProcessRandom, IsOneObjectForTheWholeProcess) {
+    RandomSource& before = processRandom();
+    ASSERT_TRUE(initProcessRandom());
+    EXPECT_EQ(&processRandom(), &before);
+    EXPECT_EQ(&processRandom(), &before);
+    EXPECT_LT(processRandom().below(10), 10u);
+}
+
+} // namespace
+} // namespace quillarc
