@@ -3,7 +3,7 @@
 #include "AtomicFile.h"
 #include "Dialogs.h"
 #include "ModalSeam.h"
-#include "SprResGlobal.h"
+#include "UiText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,10 +21,6 @@
 namespace quillarc {
 
 namespace {
-
-QString qstr(int id) {
-    return QString::fromStdString(Str(id));
-}
 
 constexpr const char* kHistoryFonts[] = {"Consolas",
                                          "Lucida Console",
@@ -139,11 +135,11 @@ void Tdialog_history::FormCreate() {
 }
 
 void Tdialog_history::SetLanguage(int /*code*/) {
-    setWindowTitle(qstr(18));
-    la_history->setText(qstr(768));
-    bt_clear->setText(qstr(40));
-    bt_save->setText(qstr(154) + QStringLiteral("..."));
-    bt_close->setText(qstr(173));
+    setWindowTitle(uiText(18));
+    la_history->setText(uiText(768));
+    bt_clear->setText(uiText(40));
+    bt_save->setText(uiText(154) + QStringLiteral("..."));
+    bt_close->setText(uiText(173));
 }
 
 void Tdialog_history::Append(const std::string& password) {
@@ -177,9 +173,9 @@ void Tdialog_history::bt_closeClick() {
 void Tdialog_history::bt_saveClick() {
     const QString extension = QStringLiteral("txt");
     SaveFileRequest request;
-    request.title = qstr(155) + QLatin1Char(' ') + qstr(462);
-    request.fileName = qstr(763);
-    request.filter = qstr(463) + QStringLiteral(" (*.") + extension + QLatin1Char(')');
+    request.title = uiText(155) + QLatin1Char(' ') + uiText(462);
+    request.fileName = uiText(763);
+    request.filter = uiText(463) + QStringLiteral(" (*.") + extension + QLatin1Char(')');
     request.defaultSuffix = extension;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (request.directory.isEmpty() || !QDir(request.directory).exists())
@@ -191,8 +187,8 @@ void Tdialog_history::bt_saveClick() {
     const QString shownPath = QDir::toNativeSeparators(path);
 
     const bool existed = QFileInfo::exists(path);
-    if (existed && !AskYesNo(qstr(2), qstr(117) + kBlankLine + shownPath + kBlankLine + qstr(118), qstr(144),
-                             true, qstr(145)))
+    if (existed && !AskYesNo(uiText(2), uiText(117) + kBlankLine + shownPath + kBlankLine + uiText(118),
+                             uiText(144), true, uiText(145)))
         return;
 
     // The new text replaces the old file in one step, so a failed save never loses it.
@@ -201,9 +197,10 @@ void Tdialog_history::bt_saveClick() {
                             historyFileText(m_history->toPlainText()), error))
         return;
     if (existed)
-        ShowStandardMessage(MessageKind::Error, qstr(127) + kBlankLine + shownPath + kBlankLine + qstr(129));
+        ShowStandardMessage(MessageKind::Error,
+                            uiText(127) + kBlankLine + shownPath + kBlankLine + uiText(129));
     else
-        ShowStandardMessage(MessageKind::Error, qstr(112) + kBlankLine + shownPath);
+        ShowStandardMessage(MessageKind::Error, uiText(112) + kBlankLine + shownPath);
 }
 
 } // namespace quillarc

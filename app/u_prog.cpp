@@ -1,7 +1,7 @@
 #include "u_prog.h"
 
 #include "KelQuillarc.h"
-#include "SprResGlobal.h"
+#include "UiText.h"
 #include "u_dialog_history.h"
 
 #include <QAction>
@@ -23,10 +23,6 @@
 namespace quillarc {
 
 namespace {
-
-QString qstr(int id) {
-    return QString::fromStdString(Str(id));
-}
 
 QWidget* makePanel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);
@@ -262,20 +258,20 @@ void Tprog::SetLanguage(int code) {
     const QString open = code == 5 ? QStringLiteral("（") : QStringLiteral(" (");
     const QString close = code == 5 ? QStringLiteral("）") : QStringLiteral(")");
 
-    m_file->setTitle(qstr(9));
-    m_clipboard->setText(qstr(442));
-    m_history->setText(qstr(18));
-    m_close->setText(qstr(174));
-    m_create->setText(qstr(152));
-    bt_clipboard->setText(qstr(442));
-    bt_create->setText(qstr(152));
-    la_length->setText(qstr(291));
-    la_charclasses->setText(qstr(764));
-    cb_use_letters_uppercase->setText(qstr(349) + open + QStringLiteral("A-Z") + close);
-    cb_use_letters_lowercase->setText(qstr(350) + open + QStringLiteral("a-z") + close);
-    cb_use_digits->setText(qstr(311) + open + QStringLiteral("0-9") + close);
-    cb_use_specialcharacters->setText(qstr(351) + open + QStringLiteral("!?%$+") + close);
-    la_password->setText(qstr(762));
+    m_file->setTitle(uiText(9));
+    m_clipboard->setText(uiText(442));
+    m_history->setText(uiText(18));
+    m_close->setText(uiText(174));
+    m_create->setText(uiText(152));
+    bt_clipboard->setText(uiText(442));
+    bt_create->setText(uiText(152));
+    la_length->setText(uiText(291));
+    la_charclasses->setText(uiText(764));
+    cb_use_letters_uppercase->setText(uiText(349) + open + QStringLiteral("A-Z") + close);
+    cb_use_letters_lowercase->setText(uiText(350) + open + QStringLiteral("a-z") + close);
+    cb_use_digits->setText(uiText(311) + open + QStringLiteral("0-9") + close);
+    cb_use_specialcharacters->setText(uiText(351) + open + QStringLiteral("!?%$+") + close);
+    la_password->setText(uiText(762));
     fitToContent();
 }
 

@@ -2,7 +2,7 @@
 
 #include "DialogText.h"
 #include "ModalSeam.h"
-#include "SprResGlobal.h"
+#include "UiText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,10 +24,6 @@ constexpr int kMargin = 14;
 constexpr int kPromptGap = 8;
 constexpr int kButtonHeight = 27;
 constexpr int kButtonGap = 10;
-
-QString qstr(int id) {
-    return QString::fromStdString(Str(id));
-}
 
 void centreOn(QWidget& window, const QWidget* owner) {
     QRect area;
@@ -60,9 +56,9 @@ void ShowStandardMessage(MessageKind kind, const QString& text) {
         icon = QMessageBox::Critical;
         caption = 7;
     }
-    QMessageBox box(icon, qstr(caption), text, QMessageBox::Ok, dialogOwner());
+    QMessageBox box(icon, uiText(caption), text, QMessageBox::Ok, dialogOwner());
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(qstr(143));
+    box.button(QMessageBox::Ok)->setText(uiText(143));
     execModal(box);
 }
 

@@ -1,3 +1,4 @@
+#include "ChiSquare.h"
 #include "KelQuillarc.h"
 #include "RandomSource.h"
 
@@ -54,27 +55,8 @@ private:
     std::uint64_t calls_ = 0;
 };
 
-// Upper 1e-6 quantile of the chi-square distribution with df degrees of freedom: a correct
-// generator fails a test against it once in a million runs, a biased one almost always.
-// df = 1 uses the exact quantile (23.928); above that the Wilson-Hilferty cube
-// approximation is within a fraction of a percent, far below what any bias we look for adds.
-double chiSquareCritical(int df) {
-    if (df == 1) {
-        return 23.93;
-    }
-    constexpr double kNormalQuantile = 4.753424; // upper 1e-6 tail of the standard normal
-    const double a = 2.0 / (9.0 * df);
-    return df * std::pow(1.0 - a + kNormalQuantile * std::sqrt(a), 3);
-}
-
-double chiSquare(const std::vector<double>& observed, const std::vector<double>& expected) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < observed.size(); ++i) {
-        const double difference = observed[i] - expected[i];
-        sum += difference * difference / expected[i];
-    }
-    return sum;
-}
+using testing_support::chiSquare;
+using testing_support::chiSquareCritical;
 
 // Which of the default classes a single character belongs to (the default sets are disjoint).
 int defaultClassOf(char c) {

@@ -1,3 +1,4 @@
+#include "ChiSquare.h"
 #include "RandomSource.h"
 
 #include <cmath>
@@ -9,29 +10,8 @@
 namespace quillarc {
 namespace {
 
-// Upper 1e-6 quantile of the chi-square distribution: a correct source fails a test against it
-// once in a million runs. Exact for df = 1, Wilson-Hilferty (well within 1%) above.
-double chiSquareCritical(int df) {
-    if (df == 1) {
-        return 23.93;
-    }
-    constexpr double kNormalQuantile = 4.753424; // upper 1e-6 tail of the standard normal
-    const double a = 2.0 / (9.0 * df);
-    return df * std::pow(1.0 - a + kNormalQuantile * std::sqrt(a), 3);
-}
-
-double chiSquareUniform(const std::vector<double>& observed) {
-    double total = 0.0;
-    for (const double count : observed) {
-        total += count;
-    }
-    const double expected = total / static_cast<double>(observed.size());
-    double sum = 0.0;
-    for (const double count : observed) {
-        sum += (count - expected) * (count - expected) / expected;
-    }
-    return sum;
-}
+using testing_support::chiSquareCritical;
+using testing_support::chiSquareUniform;
 
 class SystemRandomRange : public ::testing::TestWithParam<std::uint32_t> {};
 

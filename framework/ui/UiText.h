@@ -1,0 +1,14 @@
+#pragma once
+
+#include "SprResGlobal.h"
+
+#include <QString>
+
+namespace quillarc {
+
+// A string-table entry as a caption for a widget.
+inline QString uiText(int id) {
+    return QString::fromStdString(Str(id));
+}
+
+} // namespace quillarc
