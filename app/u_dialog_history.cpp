@@ -1,7 +1,7 @@
 #include "u_dialog_history.h"
 
-#include "AtomicFile.h"
 #include "Dialogs.h"
+#include "KelTextFiles.h"
 #include "ModalSeam.h"
 #include "UiText.h"
 
@@ -16,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QVBoxLayout>
-#include <filesystem>
 
 namespace quillarc {
 
@@ -192,9 +191,7 @@ void Tdialog_history::bt_saveClick() {
         return;
 
     // The new text replaces the old file in one step, so a failed save never loses it.
-    std::error_code error;
-    if (writeFileAtomically(std::filesystem::path(path.toStdU16String()),
-                            historyFileText(m_history->toPlainText()), error))
+    if (WriteTextFile(historyFileText(m_history->toPlainText()), path.toStdString(), kCpUtf8, false, false))
         return;
     if (existed)
         ShowStandardMessage(MessageKind::Error,

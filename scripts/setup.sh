@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Quillarc needs to build and test, on Debian and Ubuntu. Safe to run again:
-# it only installs what is missing.
+# it only installs what is missing. With --fuzz it also installs clang and its libFuzzer.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,9 @@ packages=(
     fonts-dejavu-core
     xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then

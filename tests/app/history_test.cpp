@@ -163,7 +163,9 @@ TEST_F(HistoryTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_TRUE(replace.messages.constFirst().startsWith(QStringLiteral("This file could not be deleted:")));
     EXPECT_TRUE(QFileInfo(file("taken.txt/inside")).isDir());
 
-    SaveAnswers create(file("missing/new.txt"), true);
+    // Nor can a file be made below something that is no folder.
+    writeAll(file("plain.txt"), "x");
+    SaveAnswers create(file("plain.txt/new.txt"), true);
     history().bt_saveClick();
     ASSERT_EQ(create.messages.size(), 1);
     EXPECT_TRUE(create.messages.constFirst().startsWith(QStringLiteral("File could not be created.")));

@@ -1,0 +1,155 @@
+// Loading and saving documents as files.
+
+#include "KelDocINI.h"
+#include "StorageTestSupport.h"
+#include "Utf8Path.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace quillarc {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+const std::string kSettings = "#settings\r\n[s]\r\nk=\xC3\xBC\r\nn=a\\r\\nb\r\n";
+
+TEST(DocIniFile, SaveWritesTheTextAsUtf8WithoutMarkAndCreatesFolders) {
+    TempFolder folder;
+    TDocINI document;
+    document.SetText(kSettings);
+    const std::string file = folder.file("new/deeper/start.qks");
+    std::error_code error;
+    ASSERT_TRUE(document.SaveToFile(file, error)) << error.message();
+    EXPECT_EQ(readFile(file), kSettings);
+
+    TDocINI loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(file, error)) << error.message();
+    EXPECT_FALSE(error);
+    EXPECT_EQ(loaded.GetText(), kSettings);
+    EXPECT_EQ(loaded.ReadString("s", "n", "-"), "a\r\nb");
+    EXPECT_EQ(TDocINI::CreateFromFile(file).ReadString("s", "k", "-"), "\xC3\xBC");
+}
+
+TEST(DocIniFile, SaveReplacesAnOldFile) {
+    TempFolder folder;
+    const std::string file = folder.file("start.qks");
+    writeFile(file, std::string(5000, 'x'));
+    TDocINI document;
+    document.WriteString("s", "k", "v");
+    ASSERT_TRUE(document.SaveToFile(file));
+    EXPECT_EQ(readFile(file), "[s]\r\nk=v\r\n");
+}
+
+TEST(DocIniFile, EmptyDocumentSavesAnEmptyFile) {
+    TempFolder folder;
+    const std::string file = folder.file("empty.qks");
+    writeFile(file, "old");
+    EXPECT_TRUE(TDocINI().SaveToFile(file));
+    EXPECT_EQ(readFile(file), "");
+    EXPECT_TRUE(fs::is_regular_file(utf8Path(file)));
+}
+
+// A save that cannot complete leaves whatever stood at the target.
+TEST(DocIniFile, FailedSaveLeavesTheOldContent) {
+    TempFolder folder;
+    TDocINI document;
+    document.WriteString("s", "k", "v");
+    std::error_code error;
+
+    const fs::path directory = folder.path() / "start.qks";
+    writeFile(directory / "inside.txt", "precious");
+    EXPECT_FALSE(document.SaveToFile(pathUtf8(directory), error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(readFile(directory / "inside.txt"), "precious");
+
+    // A file where the folder should be: the folder cannot be made.
+    const fs::path blocker = folder.path() / "blocker";
+    writeFile(blocker, "old bytes");
+    EXPECT_FALSE(document.SaveToFile(pathUtf8(blocker / "start.qks"), error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(readFile(blocker), "old bytes");
+
+#ifndef _WIN32
+    if (::geteuid() != 0) {
+        const fs::path locked = folder.path() / "locked";
+        writeFile(locked / "start.qks", "old settings");
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(document.SaveToFile(pathUtf8(locked / "start.qks"), error));
+        fs::permissions(locked, fs::perms::owner_all);
+        EXPECT_EQ(readFile(locked / "start.qks"), "old settings");
+    }
+#endif
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "start.qks" || name == "inside.txt" || name == "blocker" || name == "locked")
+            << "left behind: " << name;
+    }
+}
+
+TEST(DocIniFile, LoadFailuresLeaveTheDocumentUnchanged) {
+    TempFolder folder;
+    writeFile(folder.path() / "empty.qks", "");
+    fs::create_directories(folder.path() / "folder.qks");
+    struct Case {
+        const char* name;
+        bool errorExpected;
+    };
+    const Case cases[] = {{"missing.qks", false}, {"empty.qks", false}, {"folder.qks", true}};
+    for (const Case& c : cases) {
+        TDocINI document;
+        document.SetText("[s]\r\nk=v\r\n");
+        std::error_code error = std::make_error_code(std::errc::interrupted);
+        EXPECT_FALSE(document.LoadFromFile(folder.file(c.name), error)) << c.name;
+        EXPECT_EQ(static_cast<bool>(error), c.errorExpected) << c.name << ": " << error.message();
+        EXPECT_EQ(document.GetText(), "[s]\r\nk=v\r\n") << c.name;
+        EXPECT_FALSE(document.LoadFromFile(folder.file(c.name))) << c.name;
+    }
+}
+
+#ifndef _WIN32
+TEST(DocIniFile, UnreadableFileReportsItsError) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TempFolder folder;
+    const fs::path file = folder.path() / "secret.qks";
+    writeFile(file, kSettings);
+    fs::permissions(file, fs::perms::none);
+    TDocINI document;
+    std::error_code error;
+    EXPECT_FALSE(document.LoadFromFile(pathUtf8(file), error));
+    EXPECT_EQ(error, std::errc::permission_denied) << error.message();
+    EXPECT_EQ(document.GetText(), "");
+}
+#endif
+
+TEST(DocIniFile, LoadSkipsAUtf8MarkAndMergesIntoWhatIsThere) {
+    TempFolder folder;
+    const std::string file = folder.file("marked.qks");
+    writeFile(file, "\xEF\xBB\xBF[s]\r\nk=new\r\n[t]\r\nx=1");
+    TDocINI document;
+    document.SetText("[s]\r\nk=old\r\nj=gone\r\n[u]\r\ny=2");
+    ASSERT_TRUE(document.LoadFromFile(file));
+    EXPECT_EQ(document.GetText(), "[s]\r\nk=new\r\n[u]\r\ny=2\r\n[t]\r\nx=1\r\n");
+}
+
+TEST(DocIniFile, Utf8FileNames) {
+    TempFolder folder;
+    const std::string file = folder.file("\xC3\xBC\xE6\x97\xA5/Einstellungen \xC3\xA4.qks");
+    TDocINI document;
+    document.WriteString("s", "k", "v");
+    ASSERT_TRUE(document.SaveToFile(file));
+    EXPECT_EQ(TDocINI::CreateFromFile(file).ReadString("s", "k", "-"), "v");
+}
+
+} // namespace
+} // namespace quillarc
