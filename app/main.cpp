@@ -1,6 +1,8 @@
+#include "Languages.h"
 #include "ProgramStrings.h"
 #include "RandomSource.h"
 #include "SprResGlobal.h"
+#include "ToolkitLanguage.h"
 #include "u_prog.h"
 
 #include <QApplication>
@@ -20,9 +22,14 @@ int main(int argc, char* argv[]) {
     }
 
     quillarc::ProgramStringsHook = quillarc::FillProgramStrings;
-    quillarc::LoadLanguage(0);
+    const quillarc::SystemLanguage system = quillarc::systemLanguage();
+    const int language =
+        quillarc::chooseStartLanguageNumber(quillarc::readStoredLanguage("Quillarc"), system.identifier,
+                                            system.fallback, quillarc::programLanguages());
+    quillarc::LoadLanguage(language);
+    quillarc::applyToolkitLanguage(language);
 
-    const auto prog = quillarc::createMainWindows();
+    const auto prog = quillarc::createMainWindows(language);
     prog->show();
     return QApplication::exec();
 }

@@ -64,7 +64,7 @@ std::string historyFileText(const QString& boxText) {
 #endif
 }
 
-Tdialog_history::Tdialog_history(QWidget* parent)
+Tdialog_history::Tdialog_history(int language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("dialog_history"));
@@ -123,11 +123,11 @@ Tdialog_history::Tdialog_history(QWidget* parent)
     connect(bt_save, &QPushButton::clicked, this, &Tdialog_history::bt_saveClick);
     connect(bt_close, &QPushButton::clicked, this, &Tdialog_history::bt_closeClick);
 
-    FormCreate();
+    FormCreate(language);
 }
 
-void Tdialog_history::FormCreate() {
-    SetLanguage(0);
+void Tdialog_history::FormCreate(int language) {
+    SetLanguage(language);
     const int reference = QFontMetrics(la_history->font()).height();
     if (const auto font = chooseHistoryFont(reference, QFontDatabase::families()))
         m_history->setFont(*font);

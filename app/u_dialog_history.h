@@ -18,7 +18,7 @@ class Tdialog_history : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tdialog_history(QWidget* parent = nullptr);
+    explicit Tdialog_history(int language, QWidget* parent = nullptr);
 
     // Adds one password as a new last line.
     void Append(const std::string& password);
@@ -40,7 +40,7 @@ public:
     QPushButton* bt_close = nullptr;
 
 private:
-    void FormCreate();
+    void FormCreate(int language);
 };
 
 // The first of the preferred fixed-pitch families that is installed, at the smallest whole

@@ -55,7 +55,7 @@ QVBoxLayout* stack(QWidget* panel, int spacing) {
 
 } // namespace
 
-Tprog::Tprog(QWidget* parent) : QMainWindow(parent) {
+Tprog::Tprog(int language, QWidget* parent) : QMainWindow(parent), language_(language) {
     setObjectName(QStringLiteral("prog"));
     // A fixed frame that only carries the system menu among the title-bar buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -192,7 +192,7 @@ void Tprog::buildMenu() {
 }
 
 void Tprog::FormCreate() {
-    SetLanguage(0);
+    SetLanguage(language_);
     bt_create->setFocus();
 }
 
@@ -275,6 +275,12 @@ void Tprog::SetLanguage(int code) {
     fitToContent();
 }
 
+void Tprog::LanguageChange(int code) {
+    SetLanguage(code);
+    if (history_)
+        history_->SetLanguage(code);
+}
+
 void Tprog::fitToContent() {
     // The frame is not resizable: it takes the size its content asks for in the current
     // language, and never less than the design minimum.
@@ -292,9 +298,9 @@ Tdialog_history* Tprog::history() const {
     return history_.get();
 }
 
-std::unique_ptr<Tprog> createMainWindows() {
-    auto prog = std::make_unique<Tprog>();
-    prog->attachHistory(std::make_unique<Tdialog_history>());
+std::unique_ptr<Tprog> createMainWindows(int language) {
+    auto prog = std::make_unique<Tprog>(language);
+    prog->attachHistory(std::make_unique<Tdialog_history>(language));
     return prog;
 }
 

@@ -22,7 +22,7 @@ class Tprog : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Tprog(QWidget* parent = nullptr);
+    explicit Tprog(int language, QWidget* parent = nullptr);
     ~Tprog() override;
 
     // The history dialog is made after this window (it does not exist while the window is
@@ -35,6 +35,8 @@ public:
     void m_historyClick();
     void m_closeClick();
     void SetLanguage(int code);
+    // The language-change handler: this window's captions, then the history window's.
+    void LanguageChange(int code);
 
     // The character sets and options as the settings hold them now.
     PasswordSettings passwordSettings() const;
@@ -77,11 +79,13 @@ private:
     void fitToContent();
 
     std::unique_ptr<Tdialog_history> history_;
+    int language_;
     bool centred_ = false;
 };
 
 // The program's main sequence after the application object exists: the main window,
-// then its hidden history dialog. The caller shows the window.
-std::unique_ptr<Tprog> createMainWindows();
+// then its hidden history dialog, both captioned in the given language (the string table
+// already holds it). The caller shows the window.
+std::unique_ptr<Tprog> createMainWindows(int language);
 
 } // namespace quillarc

@@ -62,6 +62,38 @@ void setFixedEntries() {
     StringTable[757] = "URL-Decode (ab%20cd -> ab cd)";
 }
 
+// Entries made from other entries of the language just loaded.
+void composeEntries() {
+    struct Suffixed {
+        int target;
+        int source;
+        const char* suffix;
+    };
+    static constexpr Suffixed kSuffixed[] = {
+        {333, 321, " (Abc)"}, {334, 322, " (Abc)"}, {335, 323, " (ABC)"},    {336, 324, " (abc)"},
+        {337, 325, " (ABC)"}, {338, 326, " (abc)"}, {339, 329, " (aBc)"},    {390, 311, " (0-9)"},
+        {391, 352, " (A-Z)"}, {392, 353, " (a-z)"}, {393, 354, " (ÄÁÅ...)"}, {394, 355, " (äáå...)"},
+        {395, 356, " (А-Я)"}, {396, 357, " (а-я)"}, {397, 358, " (Α-Ω)"},    {398, 359, " (α-ω)"},
+        {426, 425, "..."},
+    };
+    for (const Suffixed& entry : kSuffixed)
+        StringTable[entry.target] = StringTable[entry.source] + entry.suffix;
+
+    // A language's native name, followed by its name in the loaded language where that differs.
+    struct Named {
+        int target;
+        int nativeName;
+        int localName;
+    };
+    static constexpr Named kNamed[] = {{750, 744, 366}, {751, 745, 363}, {752, 746, 365},
+                                       {753, 747, 368}, {754, 748, 367}, {755, 749, 369}};
+    for (const Named& entry : kNamed) {
+        const std::string& native = StringTable[entry.nativeName];
+        const std::string& local = StringTable[entry.localName];
+        StringTable[entry.target] = local == native ? native : native + " (" + local + ")";
+    }
+}
+
 } // namespace
 
 std::vector<StringEntry> parseStringData(std::string_view data) {
@@ -103,6 +135,7 @@ void LoadLanguage(int languageNumber) {
     if (languageNumber != 0)
         applyStrings(parseStringData(frameworkTexts(languageNumber)), 1, kFrameworkStringCount);
     setFixedEntries();
+    composeEntries();
     if (ProgramStringsHook != nullptr)
         ProgramStringsHook(languageNumber);
 }

@@ -48,15 +48,15 @@ QWidget* dialogOwner() {
 
 void ShowStandardMessage(MessageKind kind, const QString& text) {
     QMessageBox::Icon icon = QMessageBox::Information;
-    int caption = 1;
+    QString caption = uiText(1);
     if (kind == MessageKind::Warning) {
         icon = QMessageBox::Warning;
-        caption = 3;
+        caption = uiText(3);
     } else if (kind == MessageKind::Error) {
         icon = QMessageBox::Critical;
-        caption = 7;
+        caption = uiText(7);
     }
-    QMessageBox box(icon, uiText(caption), text, QMessageBox::Ok, dialogOwner());
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(uiText(143));
     execModal(box);

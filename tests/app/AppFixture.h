@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ProgramStringsHook = FillProgramStrings;
         LoadLanguage(0);
-        prog = createMainWindows();
+        prog = createMainWindows(0);
         prog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(prog.get()));
     }

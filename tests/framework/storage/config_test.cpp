@@ -2,7 +2,7 @@
 // and the configuration saver.
 
 #include "KelConfig.h"
-#include "StorageTestSupport.h"
+#include "TestFiles.h"
 #include "Utf8Path.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Loading and saving documents as files.
 
 #include "KelDocINI.h"
-#include "StorageTestSupport.h"
+#include "TestFiles.h"
 #include "Utf8Path.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-// Temporary folders, whole-file reads and writes and scoped environment variables for the
-// storage tests.
+// Temporary folders, whole-file reads and writes and scoped environment variables for tests
+// that touch files.
 
 #include "Utf8Path.h"
 
@@ -25,7 +25,7 @@ public:
     TempFolder() {
         std::random_device device;
         path_ = fs::temp_directory_path() /
-                ("quillarc-storage-" + std::to_string(device()) + "-" + std::to_string(device()));
+                ("quillarc-test-" + std::to_string(device()) + "-" + std::to_string(device()));
         fs::create_directories(path_);
     }
     ~TempFolder() {

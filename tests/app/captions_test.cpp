@@ -1,0 +1,120 @@
+// No window shows a caption of its own making: every visible caption of every top-level
+// window is a string-table entry of the current language, possibly with the decorations the
+// windows add (a sample in brackets, "..."). New windows are covered as soon as they exist.
+#include "AppFixture.h"
+#include "Languages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QTabWidget>
+#include <set>
+
+namespace quillarc {
+namespace {
+
+// Texts that are names, not captions.
+const std::set<QString> kNames{QStringLiteral("Quillarc"), QStringLiteral("Quillarek")};
+
+std::set<QString> tableTexts() {
+    std::set<QString> texts;
+    for (const std::string& entry : StringTable) {
+        if (!entry.empty())
+            texts.insert(QString::fromStdString(entry));
+    }
+    return texts;
+}
+
+bool fromTable(QString caption, const std::set<QString>& table) {
+    caption.remove(QLatin1Char('&'));
+    if (caption.isEmpty() || table.contains(caption) || kNames.contains(caption))
+        return true;
+    if (caption.endsWith(QStringLiteral("...")) && table.contains(caption.chopped(3)))
+        return true;
+    // A fixed sample in brackets after the caption: " (A-Z)" or, in Chinese, "（A-Z）".
+    for (const auto& [open, close] : {std::pair{QStringLiteral(" ("), QStringLiteral(")")},
+                                      std::pair{QStringLiteral("（"), QStringLiteral("）")}}) {
+        const qsizetype at = caption.lastIndexOf(open);
+        if (at > 0 && caption.endsWith(close) && table.contains(caption.left(at)))
+            return true;
+    }
+    return false;
+}
+
+QStringList visibleCaptions(QWidget* window) {
+    QStringList captions{window->windowTitle()};
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            captions << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            captions << button->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            captions << group->title();
+        else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                captions << tabs->tabText(i);
+        } else if (auto* menu = qobject_cast<QMenu*>(widget))
+            captions << menu->title();
+        const auto actions = widget->actions();
+        for (const QAction* action : actions) {
+            if (!action->isSeparator())
+                captions << action->text();
+        }
+    }
+    return captions;
+}
+
+class CaptionsTest : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ProgramStringsHook = FillProgramStrings; }
+    void TearDown() override { LoadLanguage(kLanguageEnglish); }
+};
+
+TEST_P(CaptionsTest, EveryWindowTakesItsCaptionsFromTheTable) {
+    const int language = GetParam();
+    LoadLanguage(language);
+    const auto prog = createMainWindows(language);
+    prog->show();
+    prog->m_history->trigger();
+
+    const std::set<QString> table = tableTexts();
+    int checked = 0;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        for (const QString& caption : visibleCaptions(window)) {
+            EXPECT_TRUE(fromTable(caption, table))
+                << "\"" << caption.toStdString() << "\" in " << window->metaObject()->className();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CaptionsTest,
+                         testing::Values(kLanguageEnglish, kLanguageGerman, kLanguageSimplifiedChinese),
+                         [](const testing::TestParamInfo<int>& info) { return LanguageCode(info.param); });
+
+TEST(LanguageChange, RelabelsEveryOpenWindowAsAFreshStartWould) {
+    ProgramStringsHook = FillProgramStrings;
+    LoadLanguage(kLanguageEnglish);
+    const auto switched = createMainWindows(kLanguageEnglish);
+    switched->show();
+    switched->m_history->trigger();
+    const QString password = switched->ed_pw->text();
+
+    LoadLanguage(kLanguageRussian);
+    switched->LanguageChange(kLanguageRussian);
+    const auto fresh = createMainWindows(kLanguageRussian);
+
+    EXPECT_EQ(visibleCaptions(switched.get()), visibleCaptions(fresh.get()));
+    EXPECT_EQ(visibleCaptions(switched->history()), visibleCaptions(fresh->history()));
+    EXPECT_EQ(switched->history()->windowTitle(), QString::fromStdString(Str(18)));
+    EXPECT_EQ(switched->ed_pw->text(), password) << "a new language makes no new password";
+    LoadLanguage(kLanguageEnglish);
+}
+
+} // namespace
+} // namespace quillarc
