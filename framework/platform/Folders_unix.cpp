@@ -35,7 +35,7 @@ std::string withoutTrailingSlashes(std::string path) {
 } // namespace
 
 std::string userConfigBase() {
-    // The base directory specification tells to ignore a relative value.
+    // The XDG base-directory rules say that a relative value is to be ignored.
     const std::string configHome = environment("XDG_CONFIG_HOME");
     if (!configHome.empty() && configHome.front() == '/')
         return withoutTrailingSlashes(configHome);
