@@ -1,8 +1,7 @@
-#include "Languages.h"
+#include "OrbProgObj.h"
 #include "ProgramStrings.h"
 #include "RandomSource.h"
 #include "SprResGlobal.h"
-#include "ToolkitLanguage.h"
 #include "u_prog.h"
 
 #include <QApplication>
@@ -22,14 +21,10 @@ int main(int argc, char* argv[]) {
     }
 
     quillarc::ProgramStringsHook = quillarc::FillProgramStrings;
-    const quillarc::SystemLanguage system = quillarc::systemLanguage();
-    const int language =
-        quillarc::chooseStartLanguageNumber(quillarc::readStoredLanguage("Quillarc"), system.identifier,
-                                            system.fallback, quillarc::programLanguages());
-    quillarc::LoadLanguage(language);
-    quillarc::applyToolkitLanguage(language);
-
-    const auto prog = quillarc::createMainWindows(language);
+    const auto prog = quillarc::createMainWindows(QApplication::arguments().mid(1));
+    // Batch mode did its work while the program started: no window, and nothing saved.
+    if (prog->OrbProgObj->BatchMode())
+        return 0;
     prog->show();
     return QApplication::exec();
 }

@@ -1,6 +1,8 @@
 #include "u_prog.h"
 
 #include "KelQuillarc.h"
+#include "OrbProgObj.h"
+#include "ProgramTexts.h"
 #include "UiText.h"
 #include "u_dialog_history.h"
 
@@ -55,15 +57,16 @@ QVBoxLayout* stack(QWidget* panel, int spacing) {
 
 } // namespace
 
-Tprog::Tprog(int language, QWidget* parent) : QMainWindow(parent), language_(language) {
+Tprog::Tprog(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("prog"));
     // A fixed frame that only carries the system menu among the title-bar buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Quillarc"));
     buildControls();
     buildMenu();
-    FormCreate();
+    OrbProgObj = new TOrbProgObj(this);
+    setIdentity();
+    FormCreate(arguments);
 }
 
 Tprog::~Tprog() = default;
@@ -189,10 +192,96 @@ void Tprog::buildMenu() {
     m_close = m_file->addAction(QString(), this, &Tprog::m_closeClick);
     m_close->setObjectName(QStringLiteral("m_close"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Filled by the program object.
+    m_settings = menuBar()->addMenu(QString());
+    m_settings->setObjectName(QStringLiteral("m_settings"));
 }
 
-void Tprog::FormCreate() {
-    SetLanguage(language_);
+void Tprog::setIdentity() {
+    TOrbProgObj& program = *OrbProgObj;
+    program.ProgID = "qk";
+    program.setProgName("Quillarc");
+    program.ProgNameDE = "Quillarek";
+    program.ProgWebsites = programWebsites();
+    program.ProgYear = "2019";
+    program.setProgFileExtSettings("qks");
+    program.setLanguages(programLanguages());
+    program.EnableBatchProcessor = true;
+    program.SettingsTabFileAssociations = true;
+    program.SettingsTabAutoStart = true;
+    program.setSettingsSaveWindowSize(false);
+    program.InfoThanks = {"Thanks to the translators of the Spanish and French versions",
+                          "Thanks to the translators of the Polish and Russian versions",
+                          "Thanks to the translators of the Chinese version"};
+
+    connect(&program, &TOrbProgObj::OnSettingsSave, this, &Tprog::settingsSave);
+    connect(&program, &TOrbProgObj::OnSettingsLoad, this, &Tprog::settingsLoad);
+    connect(&program, &TOrbProgObj::OnSettingsReset, this, &Tprog::settingsReset);
+    connect(&program, &TOrbProgObj::OnSettingsCustomInputChange, this, &Tprog::settingsCustomInputChange);
+    connect(&program, &TOrbProgObj::OnLanguageChange, this, &Tprog::LanguageChange);
+}
+
+void Tprog::declareSettings() {
+    TOrbProgObj& program = *OrbProgObj;
+    const int tab = program.SettingsAddTab(14, "general");
+    program.SettingsAddLabel(tab, 348, true, false, 0, 0);
+    itemLettersUpperCase_ = program.SettingsAddCustomInput(tab, 349, false, "letters_uppercase",
+                                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ", false, 0, -1);
+    itemLettersLowerCase_ = program.SettingsAddCustomInput(tab, 350, false, "letters_lowercase",
+                                                           "abcdefghijklmnopqrstuvwxyz", false, 0, -1);
+    itemDigits_ = program.SettingsAddCustomInput(tab, 311, false, "digits", "0123456789", false, 0, -1);
+    itemSpecialCharacters_ = program.SettingsAddCustomInput(tab, 351, false, "specialcharacters",
+                                                            "!?.:,_(){}[]/\\%@#$~-+", false, 0, -1);
+    program.SettingsAddLabel(tab, 19, true, false, 0, 0);
+    itemAtLeastOneOfEachClass_ =
+        program.SettingsAddCheckBox(tab, 3, false, "atleastoneofeachcharacterclass", true, false, 0);
+    itemNewPasswordForClipboard_ =
+        program.SettingsAddCheckBox(tab, 4, false, "createnewpasswordforclipboard", false, false, 0);
+    itemSaveInHistory_ =
+        program.SettingsAddCheckBox(tab, 5, false, "savecreatedpasswordsinhistory", true, false, 0);
+}
+
+void Tprog::settingsSave(TDocINI& document) {
+    document.WriteString("password", "length", cb_length->currentText().toStdString());
+    document.WriteBool("password", "use_letters_uppercase", cb_use_letters_uppercase->isChecked());
+    document.WriteBool("password", "use_letters_lowercase", cb_use_letters_lowercase->isChecked());
+    document.WriteBool("password", "use_digits", cb_use_digits->isChecked());
+    document.WriteBool("password", "use_specialcharacters", cb_use_specialcharacters->isChecked());
+}
+
+void Tprog::settingsLoad(const TDocINI& document) {
+    // Setting the length text raises its change event, which makes a new password.
+    cb_length->setEditText(QString::fromStdString(
+        document.ReadString("password", "length", cb_length->currentText().toStdString())));
+    for (const auto& [key, box] : {std::pair{"use_letters_uppercase", cb_use_letters_uppercase},
+                                   std::pair{"use_letters_lowercase", cb_use_letters_lowercase},
+                                   std::pair{"use_digits", cb_use_digits},
+                                   std::pair{"use_specialcharacters", cb_use_specialcharacters}})
+        box->setChecked(document.ReadBool("password", key, box->isChecked()));
+}
+
+void Tprog::settingsReset() {
+    cb_length->setEditText(QStringLiteral("10"));
+    for (QCheckBox* box :
+         {cb_use_letters_uppercase, cb_use_letters_lowercase, cb_use_digits, cb_use_specialcharacters})
+        box->setChecked(true);
+}
+
+void Tprog::settingsCustomInputChange(int item, const std::string& /*text*/, std::int32_t /*value*/) {
+    // The character sets and the class rule change the password at once; the two other
+    // options take effect at their next use.
+    const bool relevant = item == itemLettersUpperCase_ || item == itemLettersLowerCase_ ||
+                          item == itemDigits_ || item == itemSpecialCharacters_ ||
+                          item == itemAtLeastOneOfEachClass_;
+    if (relevant && item <= 255)
+        CreatePW();
+}
+
+void Tprog::FormCreate(const QStringList& arguments) {
+    declareSettings();
+    OrbProgObj->StartProgram(arguments);
+    OrbProgObj->SetInfoDescription(7, 8, 9, 10);
+    SetLanguage(OrbProgObj->Language());
     bt_create->setFocus();
 }
 
@@ -201,8 +290,8 @@ void Tprog::showEvent(QShowEvent* event) {
     // Restoring from the task bar is no new showing of the window.
     if (event->spontaneous())
         return;
-    if (!centred_) {
-        centred_ = true;
+    // Centred on the screen unless stored settings placed the window.
+    if (!testAttribute(Qt::WA_Moved)) {
         if (const QScreen* screen = this->screen())
             move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
@@ -214,7 +303,23 @@ void Tprog::FormShow() {
 }
 
 PasswordSettings Tprog::passwordSettings() const {
-    return {};
+    const PasswordSettings defaults;
+    const TOrbProgObj& program = *OrbProgObj;
+    PasswordSettings settings;
+    settings.lettersUpperCase =
+        program.SettingsGetCustomInputText(itemLettersUpperCase_, defaults.lettersUpperCase);
+    settings.lettersLowerCase =
+        program.SettingsGetCustomInputText(itemLettersLowerCase_, defaults.lettersLowerCase);
+    settings.digits = program.SettingsGetCustomInputText(itemDigits_, defaults.digits);
+    settings.specialCharacters =
+        program.SettingsGetCustomInputText(itemSpecialCharacters_, defaults.specialCharacters);
+    settings.atLeastOneOfEachCharacterClass =
+        program.SettingsGetCheckBoxValue(itemAtLeastOneOfEachClass_, defaults.atLeastOneOfEachCharacterClass);
+    settings.createNewPasswordForClipboard = program.SettingsGetCheckBoxValue(
+        itemNewPasswordForClipboard_, defaults.createNewPasswordForClipboard);
+    settings.saveCreatedPasswordsInHistory =
+        program.SettingsGetCheckBoxValue(itemSaveInHistory_, defaults.saveCreatedPasswordsInHistory);
+    return settings;
 }
 
 void Tprog::CreatePW() {
@@ -298,9 +403,9 @@ Tdialog_history* Tprog::history() const {
     return history_.get();
 }
 
-std::unique_ptr<Tprog> createMainWindows(int language) {
-    auto prog = std::make_unique<Tprog>(language);
-    prog->attachHistory(std::make_unique<Tdialog_history>(language));
+std::unique_ptr<Tprog> createMainWindows(const QStringList& arguments) {
+    auto prog = std::make_unique<Tprog>(arguments);
+    prog->attachHistory(std::make_unique<Tdialog_history>(prog->OrbProgObj->Language()));
     return prog;
 }
 

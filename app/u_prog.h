@@ -1,10 +1,13 @@
 #pragma once
 
+#include "KelDocINI.h"
 #include "PasswordSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -16,13 +19,15 @@ class QPushButton;
 namespace quillarc {
 
 class Tdialog_history;
+class TOrbProgObj;
 
 // The main window: length, character classes, the password, Create and Clipboard.
 class Tprog : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Tprog(int language, QWidget* parent = nullptr);
+    // Starts the program with the command line (without the program itself).
+    explicit Tprog(const QStringList& arguments, QWidget* parent = nullptr);
     ~Tprog() override;
 
     // The history dialog is made after this window (it does not exist while the window is
@@ -61,31 +66,47 @@ public:
     QPushButton* bt_create = nullptr;
     QPushButton* bt_clipboard = nullptr;
 
+    TOrbProgObj* OrbProgObj = nullptr;
+
     QMenu* m_file = nullptr;
     QAction* m_create = nullptr;
     QAction* m_clipboard = nullptr;
     QAction* m_history = nullptr;
     QAction* m_divider = nullptr;
     QAction* m_close = nullptr;
+    QMenu* m_settings = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const QStringList& arguments);
+    void setIdentity();
+    void declareSettings();
+    // Handlers of the program object's notifications.
+    void settingsSave(TDocINI& document);
+    void settingsLoad(const TDocINI& document);
+    void settingsReset();
+    void settingsCustomInputChange(int item, const std::string& text, std::int32_t value);
     void FormShow();
     void buildControls();
     void buildMenu();
     void fitToContent();
 
     std::unique_ptr<Tdialog_history> history_;
-    int language_;
-    bool centred_ = false;
+    // Item numbers of the declared settings, kept for the run.
+    int itemLettersUpperCase_ = -1;
+    int itemLettersLowerCase_ = -1;
+    int itemDigits_ = -1;
+    int itemSpecialCharacters_ = -1;
+    int itemAtLeastOneOfEachClass_ = -1;
+    int itemNewPasswordForClipboard_ = -1;
+    int itemSaveInHistory_ = -1;
 };
 
-// The program's main sequence after the application object exists: the main window,
-// then its hidden history dialog, both captioned in the given language (the string table
-// already holds it). The caller shows the window.
-std::unique_ptr<Tprog> createMainWindows(int language);
+// The program's main sequence after the application object exists: the main window (which
+// starts the program object with the command line), then its hidden history dialog. The
+// caller shows the window unless the program ran in batch mode.
+std::unique_ptr<Tprog> createMainWindows(const QStringList& arguments);
 
 } // namespace quillarc

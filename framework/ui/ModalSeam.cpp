@@ -1,7 +1,9 @@
 #include "ModalSeam.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QUrl>
 #include <utility>
 
 namespace quillarc {
@@ -18,7 +20,26 @@ ScopedModalAnswerer::SaveFileAnswer& saveFileAnswer() {
     return answer;
 }
 
+std::function<void(const QString&)>& webOpener() {
+    static std::function<void(const QString&)> opener;
+    return opener;
+}
+
 } // namespace
+
+void openWebAddress(const QString& address) {
+    if (webOpener())
+        webOpener()(address);
+    else
+        QDesktopServices::openUrl(QUrl(address));
+}
+
+ScopedWebOpener::ScopedWebOpener(std::function<void(const QString&)> opener)
+    : previous_(std::exchange(webOpener(), std::move(opener))) {}
+
+ScopedWebOpener::~ScopedWebOpener() {
+    webOpener() = std::move(previous_);
+}
 
 int execModal(QDialog& dialog) {
     if (dialogAnswer())

@@ -23,6 +23,21 @@ int execModal(QDialog& dialog);
 // The chosen path, or an empty text when the user cancelled.
 QString askSaveFileName(QWidget* parent, const SaveFileRequest& request);
 
+// Opens a web address in the desktop's browser (tests can catch it instead).
+void openWebAddress(const QString& address);
+
+// Catches the web addresses the program opens for the lifetime of the object (tests).
+class ScopedWebOpener {
+public:
+    explicit ScopedWebOpener(std::function<void(const QString&)> opener);
+    ~ScopedWebOpener();
+    ScopedWebOpener(const ScopedWebOpener&) = delete;
+    ScopedWebOpener& operator=(const ScopedWebOpener&) = delete;
+
+private:
+    std::function<void(const QString&)> previous_;
+};
+
 // Installs answerers for the lifetime of the object (tests). A dialog answerer receives
 // the fully built dialog instead of its event loop and returns the dialog's result code;
 // it may click the dialog's buttons to produce that result.

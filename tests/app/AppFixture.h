@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrbProgObj.h"
 #include "ProgramStrings.h"
 #include "SprResGlobal.h"
 #include "u_dialog_history.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         ProgramStringsHook = FillProgramStrings;
         LoadLanguage(0);
-        prog = createMainWindows(0);
+        prog = createMainWindows({});
         prog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(prog.get()));
     }

@@ -3,6 +3,7 @@
 // windows add (a sample in brackets, "..."). New windows are covered as soon as they exist.
 #include "AppFixture.h"
 #include "Languages.h"
+#include "ProgramTexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,21 +15,26 @@
 namespace quillarc {
 namespace {
 
-// Texts that are names, not captions.
-const std::set<QString> kNames{QStringLiteral("Quillarc"), QStringLiteral("Quillarek")};
-
-std::set<QString> tableTexts() {
-    std::set<QString> texts;
+// The texts a window may show: string-table entries, and the names and links that come
+// from the program's identity and the maker's catalogue.
+std::set<QString> allowedTexts(const TOrbProgObj& program) {
+    std::set<QString> texts{program.title()};
     for (const std::string& entry : StringTable) {
         if (!entry.empty())
-            texts.insert(QString::fromStdString(entry));
+            texts.insert(QString::fromStdString(entry).remove(QLatin1Char('&')));
     }
+    for (const CatalogueEntry& entry : makerCatalogue(program.Language()))
+        texts.insert(QString::fromStdString(catalogueCaption(entry)));
     return texts;
 }
 
 bool fromTable(QString caption, const std::set<QString>& table) {
     caption.remove(QLatin1Char('&'));
-    if (caption.isEmpty() || table.contains(caption) || kNames.contains(caption))
+    if (caption.isEmpty() || table.contains(caption))
+        return true;
+    // A web link followed by its description from the table.
+    const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
+    if (dash > 0 && table.contains(caption.mid(dash + 3)))
         return true;
     if (caption.endsWith(QStringLiteral("...")) && table.contains(caption.chopped(3)))
         return true;
@@ -75,12 +81,13 @@ protected:
 
 TEST_P(CaptionsTest, EveryWindowTakesItsCaptionsFromTheTable) {
     const int language = GetParam();
-    LoadLanguage(language);
-    const auto prog = createMainWindows(language);
+    const auto prog = createMainWindows({});
+    prog->OrbProgObj->ApplyLanguage(language);
+    prog->LanguageChange(language);
     prog->show();
     prog->m_history->trigger();
 
-    const std::set<QString> table = tableTexts();
+    const std::set<QString> table = allowedTexts(*prog->OrbProgObj);
     int checked = 0;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
@@ -95,19 +102,21 @@ TEST_P(CaptionsTest, EveryWindowTakesItsCaptionsFromTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionsTest,
                          testing::Values(kLanguageEnglish, kLanguageGerman, kLanguageSimplifiedChinese),
-                         [](const testing::TestParamInfo<int>& info) { return LanguageCode(info.param); });
+                         [](const testing::TestParamInfo<int>& param) { return LanguageCode(param.param); });
 
 TEST(LanguageChange, RelabelsEveryOpenWindowAsAFreshStartWould) {
     ProgramStringsHook = FillProgramStrings;
     LoadLanguage(kLanguageEnglish);
-    const auto switched = createMainWindows(kLanguageEnglish);
+    const auto switched = createMainWindows({});
     switched->show();
     switched->m_history->trigger();
     const QString password = switched->ed_pw->text();
 
-    LoadLanguage(kLanguageRussian);
+    switched->OrbProgObj->ApplyLanguage(kLanguageRussian);
     switched->LanguageChange(kLanguageRussian);
-    const auto fresh = createMainWindows(kLanguageRussian);
+    const auto fresh = createMainWindows({});
+    fresh->OrbProgObj->ApplyLanguage(kLanguageRussian);
+    fresh->LanguageChange(kLanguageRussian);
 
     EXPECT_EQ(visibleCaptions(switched.get()), visibleCaptions(fresh.get()));
     EXPECT_EQ(visibleCaptions(switched->history()), visibleCaptions(fresh->history()));

@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, StartsWithATenCharacterPasswordOfAllClassesInTheHistory) 
     EXPECT_EQ(prog->focusWidget(), prog->bt_create);
     EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("10"));
     EXPECT_EQ(prog->cb_length->count(), 18);
-    EXPECT_EQ(prog->windowTitle(), QStringLiteral("Quillarc"));
+    EXPECT_EQ(prog->windowTitle(), QStringLiteral("Quillarc - by Tevrano"));
     EXPECT_FALSE(history().isVisible());
 }
 

@@ -70,9 +70,10 @@ TEST_F(StringUsage, EveryUsedIdIsTextedInEnglishAndTranslatedInEveryOfferedLangu
         for (const int id : used) {
             const std::string& text = Str(id);
             EXPECT_FALSE(text.empty()) << "ID " << id << " is empty in " << LanguageCode(language);
-            if (!same.contains(id))
+            if (!same.contains(id)) {
                 EXPECT_NE(text, english[static_cast<std::size_t>(id)])
                     << "ID " << id << " is still English in " << LanguageCode(language);
+            }
         }
     }
 }

@@ -1,0 +1,492 @@
+#include "OrbProgObj.h"
+
+#include "ModalSeam.h"
+#include "SprResGlobal.h"
+#include "ToolkitLanguage.h"
+#include "UiText.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
+
+namespace quillarc {
+
+namespace {
+
+constexpr int kSoftwareEntries = 19; // m_software0 .. m_software18: the maker's catalogue
+constexpr int kSoftwareOverview = 19;
+constexpr int kSoftwareDivider = 20;
+constexpr int kInfoPages = 6; // m_info0 .. m_info5: pages 5000 .. 5005
+constexpr int kInfoDivider = 6;
+constexpr int kInfoItems = 14;
+
+constexpr int kTabLanguage = 7001;
+constexpr int kTabSave = 7002;
+constexpr int kTabSystemIntegration = 7003;
+constexpr int kTabCodePage = 7000;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+bool isSwitch(const QStringList& arguments, const char* name) {
+    return arguments.contains(QString::fromLatin1(name), Qt::CaseSensitive);
+}
+
+QScreen* screenOf(const QWidget* window) {
+    QScreen* screen = window->screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+TOrbProgObj::TOrbProgObj(QMainWindow* owner)
+    : QObject(owner), owner_(owner), settings_(new TSettingsObj(this)), languages_(defaultLanguages()) {
+    setObjectName(QStringLiteral("OrbProgObj"));
+    settings_->model().Languages = languages_;
+
+    connect(settings_, &TSettingsObj::SaveSettingsRequested, this, [this](TDocINI& document) {
+        if (SettingsSaveWindowSize())
+            SaveWindowSize(document);
+        Q_EMIT OnSettingsSave(document);
+    });
+    connect(settings_, &TSettingsObj::SettingsLoaded, this, [this](const TDocINI& document) {
+        if (SettingsSaveWindowSize())
+            LoadWindowSize(document);
+        Q_EMIT OnSettingsLoad(document);
+    });
+    connect(settings_, &TSettingsObj::SettingsReset, this, &TOrbProgObj::OnSettingsReset);
+    connect(settings_, &TSettingsObj::CustomControlChanged, this, &TOrbProgObj::OnSettingsCustomInputChange);
+    connect(settings_, &TSettingsObj::ProfilesChanged, this, &TOrbProgObj::BuildProfilesMenu);
+    connect(settings_, &TSettingsObj::LanguageChanged, this, [this](int language) {
+        ApplyLanguage(language);
+        Q_EMIT OnLanguageChange(language);
+    });
+
+    LoadLanguage(kLanguageEnglish);
+    // Closing the main window first gives the settings their chance to be saved.
+    owner_->installEventFilter(this);
+}
+
+TOrbProgObj::~TOrbProgObj() = default;
+
+void TOrbProgObj::setProgName(std::string name) {
+    progName_ = std::move(name);
+    settings_->model().ProgName = progName_;
+}
+
+void TOrbProgObj::setProgFileExtSettings(std::string extension) {
+    settings_->model().setProgFileExtSettings(std::move(extension));
+}
+
+void TOrbProgObj::setLanguages(const TLanguageSet& languages) {
+    languages_ = languages;
+    settings_->model().Languages = languages;
+}
+
+std::string TOrbProgObj::ProgCompilationYear() const {
+    return compilationYearFromDate(ProgCompilationDate);
+}
+
+std::string TOrbProgObj::ProgVersion() const {
+    return versionFromDate(ProgCompilationDate);
+}
+
+std::string TOrbProgObj::versionCode() const {
+    return versionCodeFromDate(ProgCompilationDate);
+}
+
+bool TOrbProgObj::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == owner_ && event->type() == QEvent::Close)
+        settings_->model().SaveSettingsOnClose();
+    return QObject::eventFilter(watched, event);
+}
+
+bool TOrbProgObj::StartProgram(const QStringList& arguments) {
+    batchMode_ = EnableBatchProcessor && (isSwitch(arguments, "-cl") || isSwitch(arguments, "-batch"));
+    SettingsModel& model = settings_->model();
+    model.BatchMode = batchMode_;
+
+    // This program allows several instances, so no instance check is made.
+    const SystemLanguage system = systemLanguage();
+    ApplyLanguage(chooseStartLanguageNumber(readStoredLanguage(progName_), system.identifier, system.fallback,
+                                            languages_));
+    UpdateTitle();
+
+    // Settings component configuration.
+    model.Languages = languages_;
+    model.TabCodePage = SettingsTabCodePage;
+    model.TabLanguage = SettingsTabLanguage;
+    model.TabSaveSettings = SettingsTabSaveSettings;
+    model.TabFileAssociations = SettingsTabFileAssociations;
+    model.TabContextMenu = SettingsTabContextMenu;
+    model.TabProgramShortCut = SettingsTabProgramShortCut;
+    model.TabAutoStart = SettingsTabAutoStart;
+    model.ProgName = progName_;
+    model.EnableParameterTray = EnableParameterTray;
+    model.EnableBatchProcessor = EnableBatchProcessor;
+    model.FileExtensionSettings = FileExtensionSettings;
+    model.FileExtensions = FileExtensions;
+    model.CommandLine.clear();
+    for (const QString& argument : arguments)
+        model.CommandLine.push_back(argument.toStdString());
+
+    model.LoadStartSettings();
+
+    // Of the command line, only settings files take effect in this program; files, folders
+    // and batch options have no receiver.
+    const QString extension = QString::fromStdString(ProgFileExtSettings());
+    for (const QString& argument : arguments) {
+        if (QFileInfo(argument).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+            model.LoadSettings(argument.toStdString(), false);
+    }
+
+    if (batchMode_)
+        return false;
+
+    BuildMenus();
+    BuildProfilesMenu();
+    if (EnableAutoMaximizeIfProgIsTooBigForScreen) {
+        const QRect screen = screenOf(owner_)->geometry();
+        const QSize size = owner_->frameGeometry().size();
+        if (size.height() + 50 >= screen.height() || size.width() + 50 >= screen.width())
+            owner_->setWindowState(owner_->windowState() | Qt::WindowMaximized);
+    }
+    ApplyLanguage(language_);
+    return true;
+}
+
+void TOrbProgObj::ApplyLanguage(int code) {
+    language_ = code;
+    settings_->setLanguage(code);
+    applyToolkitLanguage(code);
+    if (!ProgNameDE.empty())
+        UpdateTitle();
+    setMenuCaptions();
+}
+
+void TOrbProgObj::UpdateTitle() {
+    const std::string& name = language_ == kLanguageGerman && !ProgNameDE.empty() ? ProgNameDE : progName_;
+    // The maker line is assembled from its parts so the maker's name is kept in one place.
+    static constexpr std::string_view kMakerParts[] = {"by", " ", "Tevrano"};
+    std::string maker;
+    for (const std::string_view part : kMakerParts)
+        maker += part;
+    title_ = qs(name + " - " + maker);
+    QGuiApplication::setApplicationDisplayName(qs(name));
+    owner_->setWindowTitle(title_);
+}
+
+void TOrbProgObj::SaveWindowSize(TDocINI& document) {
+    const QRect bounds = owner_->geometry();
+    document.WriteBool("windowsize", "maximized", owner_->isMaximized());
+    document.WriteInteger("windowsize", "top", bounds.top());
+    document.WriteInteger("windowsize", "left", bounds.left());
+    document.WriteInteger("windowsize", "width", bounds.width());
+    document.WriteInteger("windowsize", "height", bounds.height());
+    Q_EMIT OnWindowSizeSave("windowsize", document);
+}
+
+void TOrbProgObj::LoadWindowSize(const TDocINI& document) {
+    if (document.ReadBool("windowsize", "maximized", false)) {
+        owner_->setWindowState(owner_->windowState() | Qt::WindowMaximized);
+    } else {
+        // Stored coordinates take effect instead of centring the window on the screen.
+        owner_->setAttribute(Qt::WA_Moved);
+        const QRect screen = screenOf(owner_)->geometry();
+        QPoint position = owner_->pos();
+        std::int32_t value = 0;
+        if (document.TryReadInteger("windowsize", "top", value) && value + 50 < screen.height())
+            position.setY(value);
+        if (document.TryReadInteger("windowsize", "left", value) && value + 50 < screen.width())
+            position.setX(value);
+        owner_->move(position);
+        QSize size = owner_->size();
+        if (document.TryReadInteger("windowsize", "width", value))
+            size.setWidth(value);
+        if (document.TryReadInteger("windowsize", "height", value))
+            size.setHeight(value);
+        owner_->resize(size);
+    }
+    Q_EMIT OnWindowSizeLoad("windowsize", document);
+}
+
+int TOrbProgObj::SettingsAddTab(std::uint16_t captionId, std::string_view name) {
+    return settings_->model().AddTab(captionId, name);
+}
+
+void TOrbProgObj::SettingsAddLabel(int tab, std::uint16_t captionId, bool heading, bool beside, int indent,
+                                   int width) {
+    settings_->model().AddLabel(tab, captionId, heading, beside, indent, width);
+}
+
+int TOrbProgObj::SettingsAddCustomInput(int tab, std::uint16_t captionId, bool captionBeside,
+                                        std::string_view key, std::string_view defaultText, bool beside,
+                                        int indent, int width) {
+    return settings_->model().AddCustomInput(tab, captionId, captionBeside, key, defaultText, beside, indent,
+                                             width);
+}
+
+namespace {
+
+// A program-string number held in a dynamically typed value; texts are no numbers here.
+bool programStringNumber(const QVariant& value, int& number) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        number = value.toInt();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int TOrbProgObj::SettingsAddCheckBox(int tab, const QVariant& programString, bool radioButton,
+                                     std::string_view key, bool checked, bool beside, int indent) {
+    int number = 0;
+    if (!programStringNumber(programString, number))
+        return -1;
+    return settings_->model().AddCheckBox(tab, kFirstProgramString + number, radioButton, key, checked,
+                                          beside, indent);
+}
+
+std::string TOrbProgObj::SettingsGetCustomInputText(int item, std::string_view fallback) const {
+    return settings_->model().GetItemText(item, fallback);
+}
+
+bool TOrbProgObj::SettingsGetCheckBoxValue(int item, bool fallback) const {
+    return settings_->model().GetItemChecked(item, fallback);
+}
+
+void TOrbProgObj::SetInfoDescription(const QVariant& first, const QVariant& second, const QVariant& third,
+                                     const QVariant& fourth) {
+    helpTexts_.clear();
+    for (const QVariant* value : {&first, &second, &third, &fourth}) {
+        int number = 0;
+        if (programStringNumber(*value, number))
+            helpTexts_.push_back(kFirstProgramString + number);
+    }
+}
+
+std::string TOrbProgObj::WebLink(int kind) const {
+    return quillarc::WebLink(kind, language_, ProgWebsites);
+}
+
+std::string TOrbProgObj::WebLinkQuery(char source) const {
+    return quillarc::WebLinkQuery(ProgID, source, language_, versionCode());
+}
+
+void TOrbProgObj::OpenWebLink(const QString& text, char source) {
+    const std::string query = source != '\0' ? WebLinkQuery(source) : std::string();
+    openWebAddress(qs(webAddressForLink(text.toStdString(), query)));
+}
+
+QAction* TOrbProgObj::addMenuItem(QMenu* menu, const QString& name, int tag) {
+    QAction* action = menu->addAction(QString());
+    action->setObjectName(name);
+    action->setData(tag);
+    return action;
+}
+
+void TOrbProgObj::webEntryTriggered() {
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        OpenWebLink(action->text(), 'm');
+}
+
+void TOrbProgObj::BuildMenus() {
+    QMenuBar* bar = owner_->menuBar();
+    if (bar->objectName().isEmpty())
+        bar->setObjectName(QStringLiteral("MainMenu"));
+
+    if (MenuSettings) {
+        auto* settingsMenu = bar->findChild<QMenu*>(QStringLiteral("m_settings"));
+        if (settingsMenu == nullptr) {
+            settingsMenu = bar->addMenu(QString());
+            settingsMenu->setObjectName(QStringLiteral("m_settings"));
+        }
+        if (settingsMenu->actions().isEmpty()) {
+            // The settings dialog opens these pages; until it exists they are shown disabled.
+            auto addPage = [&](const QString& name, int tag) {
+                addMenuItem(settingsMenu, name, tag)->setEnabled(false);
+            };
+            auto addDivider = [&](const QString& name) { settingsMenu->addSeparator()->setObjectName(name); };
+            int count = 0;
+            const auto& tabs = settings_->model().tabs();
+            for (std::size_t i = 0; i < tabs.size(); ++i) {
+                addPage(QStringLiteral("m_settings_tab%1").arg(i), static_cast<int>(i));
+                ++count;
+                if (tabs[i].separatorAfter) {
+                    addDivider(QStringLiteral("m_settings_tab%1_divider").arg(i));
+                    ++count;
+                }
+            }
+            if (SettingsTabCodePage) {
+                addPage(QStringLiteral("m_settings_codepage"), kTabCodePage);
+                ++count;
+            }
+            if (count > 0 && SettingsTabLanguage) {
+                addDivider(QStringLiteral("m_settings_divider1"));
+                count = 0;
+            }
+            if (SettingsTabFileAssociations || SettingsTabAutoStart || SettingsTabContextMenu ||
+                SettingsTabProgramShortCut) {
+                addPage(QStringLiteral("m_settings_systemintegeration"), kTabSystemIntegration);
+                ++count;
+                if (SettingsTabFileAssociations)
+                    addPage(SettingsTabContextMenu ? QStringLiteral("m_settings_filefolderassociations")
+                                                   : QStringLiteral("m_settings_fileassociations"),
+                            kTabSystemIntegration);
+            }
+            if (count > 0 && SettingsTabLanguage) {
+                addDivider(QStringLiteral("m_settings_divider2"));
+                count = 0;
+            }
+            if (SettingsTabLanguage) {
+                addPage(QStringLiteral("m_settings_language"), kTabLanguage);
+                ++count;
+            }
+            if (count > 0 && (SettingsTabSaveSettings || MenuSettingsShowReset))
+                addDivider(QStringLiteral("m_settings_divider3"));
+            if (MenuSettingsShowReset) {
+                QAction* reset = addMenuItem(settingsMenu, QStringLiteral("m_settings_reset"), 0);
+                connect(reset, &QAction::triggered, this, [this] { settings_->model().ResetSettings(); });
+            }
+            if (SettingsTabSaveSettings)
+                addPage(QStringLiteral("m_settings_save"), kTabSave);
+        }
+    }
+
+    if (MenuSoftware && bar->findChild<QMenu*>(QStringLiteral("m_software")) == nullptr) {
+        QMenu* software = bar->addMenu(QString());
+        software->setObjectName(QStringLiteral("m_software"));
+        for (int i = 0; i < 23; ++i) {
+            const QString name = QStringLiteral("m_software%1").arg(i);
+            if (i == kSoftwareDivider) {
+                software->addSeparator()->setObjectName(name);
+            } else if (i == kSoftwareOverview) {
+                // Opens the information dialog's software page once that dialog exists.
+                addMenuItem(software, name, 5002)->setEnabled(false);
+            } else {
+                connect(addMenuItem(software, name, 0), &QAction::triggered, this,
+                        &TOrbProgObj::webEntryTriggered);
+            }
+        }
+    }
+
+    if (MenuInfo && bar->findChild<QMenu*>(QStringLiteral("m_info")) == nullptr) {
+        QMenu* info = bar->addMenu(QString());
+        info->setObjectName(QStringLiteral("m_info"));
+        for (int i = 0; i < kInfoItems; ++i) {
+            const QString name = QStringLiteral("m_info%1").arg(i);
+            if (i == kInfoDivider) {
+                info->addSeparator()->setObjectName(name);
+            } else if (i < kInfoPages) {
+                // The information dialog's pages; shown disabled until that dialog exists.
+                QAction* page = addMenuItem(info, name, 5000 + i);
+                page->setEnabled(false);
+                if (i == 0)
+                    page->setShortcut(QKeySequence(Qt::Key_F1));
+            } else {
+                connect(addMenuItem(info, name, 0), &QAction::triggered, this,
+                        &TOrbProgObj::webEntryTriggered);
+            }
+        }
+    }
+}
+
+void TOrbProgObj::BuildProfilesMenu() {
+    auto* settingsMenu = owner_->menuBar()->findChild<QMenu*>(QStringLiteral("m_settings"));
+    if (settingsMenu == nullptr)
+        return;
+    const auto actions = settingsMenu->actions();
+    for (auto it = actions.crbegin(); it != actions.crend(); ++it) {
+        if ((*it)->objectName().startsWith(QStringLiteral("m_settings_profiles_"))) {
+            settingsMenu->removeAction(*it);
+            delete *it;
+        }
+    }
+    const std::vector<std::string> names = settings_->model().GetProfileNames();
+    if (names.empty())
+        return;
+    settingsMenu->addSeparator()->setObjectName(QStringLiteral("m_settings_profiles_divider"));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        QAction* entry = settingsMenu->addAction(qs(names[i]));
+        entry->setObjectName(QStringLiteral("m_settings_profiles_%1").arg(i));
+        connect(entry, &QAction::triggered, this,
+                [this, entry] { settings_->model().LoadSettings(entry->text().toStdString(), true); });
+    }
+}
+
+void TOrbProgObj::setMenuCaptions() {
+    QMenuBar* bar = owner_->menuBar();
+    auto caption = [&](const QString& name, const QString& text) {
+        if (auto* menu = bar->findChild<QMenu*>(name)) {
+            menu->setTitle(text);
+            return;
+        }
+        if (auto* action = owner_->findChild<QAction*>(name))
+            action->setText(text);
+    };
+    const auto link = [this](int kind, int id) -> QString {
+        return qs(WebLink(kind)) + QStringLiteral(" - ") + uiText(id);
+    };
+
+    caption(QStringLiteral("m_settings"), uiText(11));
+    const auto& tabs = settings_->model().tabs();
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        caption(QStringLiteral("m_settings_tab%1").arg(i), uiText(tabs[i].menuCaptionId));
+    caption(QStringLiteral("m_settings_codepage"), uiText(178) + QLatin1Char(' ') + uiText(463));
+    caption(QStringLiteral("m_settings_systemintegeration"), uiText(602));
+    caption(QStringLiteral("m_settings_fileassociations"), uiText(605));
+    caption(QStringLiteral("m_settings_filefolderassociations"), uiText(604));
+    caption(QStringLiteral("m_settings_language"), uiText(645));
+    caption(QStringLiteral("m_settings_reset"), uiText(662));
+    caption(QStringLiteral("m_settings_save"), uiText(653) + QStringLiteral("..."));
+
+    caption(QStringLiteral("m_software"), uiText(641));
+    const std::vector<CatalogueEntry> catalogue = makerCatalogue(language_);
+    const QString ownPage = qs(WebLink(1));
+    for (int i = 0; i < kSoftwareEntries && i < static_cast<int>(catalogue.size()); ++i) {
+        if (auto* entry = owner_->findChild<QAction*>(QStringLiteral("m_software%1").arg(i))) {
+            entry->setText(qs(catalogueCaption(catalogue[static_cast<std::size_t>(i)])));
+            // The program never lists itself.
+            entry->setVisible(!entry->text().startsWith(ownPage));
+        }
+    }
+    caption(QStringLiteral("m_software19"), uiText(690));
+    caption(QStringLiteral("m_software21"), link(5, 691));
+    caption(QStringLiteral("m_software22"), link(6, 692));
+
+    // A single "&" would mark a shortcut letter; doubled, the menu shows it.
+    caption(QStringLiteral("m_info"), uiText(642).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    caption(QStringLiteral("m_info0"), uiText(668));
+    caption(QStringLiteral("m_info1"), uiText(669));
+    caption(QStringLiteral("m_info2"), uiText(671));
+    caption(QStringLiteral("m_info3"), uiText(673));
+    caption(QStringLiteral("m_info4"), uiText(674));
+    caption(QStringLiteral("m_info5"), uiText(675));
+    caption(QStringLiteral("m_info7"), link(1, 682));
+    caption(QStringLiteral("m_info8"), link(2, 683));
+    caption(QStringLiteral("m_info9"), link(3, 684));
+    caption(QStringLiteral("m_info10"), link(4, 685));
+    caption(QStringLiteral("m_info11"), link(10, 687));
+    caption(QStringLiteral("m_info12"), link(0, 688));
+    caption(QStringLiteral("m_info13"), link(6, 689));
+}
+
+} // namespace quillarc

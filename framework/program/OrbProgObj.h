@@ -1,0 +1,146 @@
+#pragma once
+
+// The program object: the program's identity, the start-up sequence, switching the whole
+// framework to another language, the framework menus with their web links, the settings
+// facade for the program's own settings, and saving on close.
+
+#include "KelDocINI.h"
+#include "KelSettingsObject.h"
+#include "Languages.h"
+#include "ProgramTexts.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+namespace quillarc {
+
+class TOrbProgObj : public QObject {
+    Q_OBJECT
+
+public:
+    // The owner is the program's main window; its menu bar receives the framework menus.
+    explicit TOrbProgObj(QMainWindow* owner);
+    ~TOrbProgObj() override;
+
+    // Identity.
+    std::string ProgID = "XX";
+    const std::string& ProgName() const { return progName_; }
+    void setProgName(std::string name);
+    std::string ProgNameDE;
+    ProgramWebsites ProgWebsites;
+    std::string ProgYear = "2008";
+    static constexpr std::string_view ProgCompilationDate = "2020/02/24";
+    std::string ProgCompilationYear() const;
+    std::string ProgVersion() const;
+    std::string versionCode() const;
+    const std::string& ProgFileExtSettings() const { return settings_->model().ProgFileExtSettings(); }
+    void setProgFileExtSettings(std::string extension);
+
+    // Switches.
+    bool ShowWarningIfAppIsNotExtracted = true;
+    bool AllowMultipleInstances = true;
+    bool EnableParameterHide = false;
+    bool EnableParameterTray = false;
+    bool EnableBatchProcessor = false;
+    bool EnableAutoMaximizeIfProgIsTooBigForScreen = true;
+    bool SettingsTabCodePage = false;
+    bool SettingsTabLanguage = true;
+    bool SettingsTabSaveSettings = true;
+    bool SettingsTabFileAssociations = true;
+    bool SettingsTabContextMenu = false;
+    bool SettingsTabProgramShortCut = false;
+    bool SettingsTabAutoStart = false;
+    bool MenuSettings = true;
+    bool MenuSettingsShowReset = true;
+    bool MenuSoftware = true;
+    bool MenuInfo = true;
+    bool FileExtensionSettings = true;
+    std::vector<std::string> FileExtensions;
+    std::vector<std::string> InfoThanks;
+
+    // Storage flags, held by the settings component.
+    bool SettingsSaveToAppDir() const { return settings_->model().SaveToAppDir(); }
+    bool SettingsAutoSaveOnExit() const { return settings_->model().AutoSaveOnExit(); }
+    bool SettingsSaveWindowSize() const { return settings_->model().SaveWindowSize(); }
+    void setSettingsSaveToAppDir(bool value) { settings_->model().setSaveToAppDir(value); }
+    void setSettingsAutoSaveOnExit(bool value) { settings_->model().setAutoSaveOnExit(value); }
+    void setSettingsSaveWindowSize(bool value) { settings_->model().setSaveWindowSize(value); }
+
+    const TLanguageSet& Languages() const { return languages_; }
+    void setLanguages(const TLanguageSet& languages);
+    int Language() const { return language_; }
+    int CodePage() const { return settings_->model().CodePage; }
+    bool CodePageWriteBOM() const { return settings_->model().CodePageWriteBOM; }
+    bool BatchMode() const { return batchMode_; }
+    bool InstanceWillBeClosed() const { return false; }
+
+    TSettingsObj& settings() { return *settings_; }
+
+    // Start-up: true when the program goes on normally, false when batch mode ended it.
+    bool StartProgram(const QStringList& arguments);
+    void ApplyLanguage(int code);
+    void UpdateTitle();
+    const QString& title() const { return title_; }
+    void SaveWindowSize(TDocINI& document);
+    void LoadWindowSize(const TDocINI& document);
+
+    // The settings facade for the program's own settings.
+    int SettingsAddTab(std::uint16_t captionId, std::string_view name);
+    void SettingsAddLabel(int tab, std::uint16_t captionId, bool heading, bool beside, int indent, int width);
+    int SettingsAddCustomInput(int tab, std::uint16_t captionId, bool captionBeside, std::string_view key,
+                               std::string_view defaultText, bool beside, int indent, int width);
+    // The caption is a number within the program's own texts (string 762 + n); anything else
+    // declares nothing and gives -1.
+    int SettingsAddCheckBox(int tab, const QVariant& programString, bool radioButton, std::string_view key,
+                            bool checked, bool beside, int indent);
+    std::string SettingsGetCustomInputText(int item, std::string_view fallback) const;
+    bool SettingsGetCheckBoxValue(int item, bool fallback) const;
+    void SetInfoDescription(const QVariant& first, const QVariant& second, const QVariant& third,
+                            const QVariant& fourth);
+    // The paragraphs of the information dialog's introduction page, as string IDs.
+    const std::vector<int>& HelpTexts() const { return helpTexts_; }
+
+    // Menus and links.
+    void BuildMenus();
+    void BuildProfilesMenu();
+    std::string WebLink(int kind) const;
+    std::string WebLinkQuery(char source) const;
+    void OpenWebLink(const QString& text, char source);
+
+Q_SIGNALS:
+    void OnLanguageChange(int language);
+    void OnSettingsCustomInputChange(int item, const std::string& text, std::int32_t value);
+    void OnSettingsSave(quillarc::TDocINI& document);
+    void OnSettingsLoad(const quillarc::TDocINI& document);
+    void OnSettingsReset();
+    void OnWindowSizeSave(const std::string& section, quillarc::TDocINI& document);
+    void OnWindowSizeLoad(const std::string& section, const quillarc::TDocINI& document);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setMenuCaptions();
+    QAction* addMenuItem(QMenu* menu, const QString& name, int tag);
+    void webEntryTriggered();
+
+    QMainWindow* owner_;
+    TSettingsObj* settings_;
+    std::string progName_ = "ProgName";
+    TLanguageSet languages_;
+    int language_ = 0;
+    bool batchMode_ = false;
+    QString title_;
+    std::vector<int> helpTexts_;
+};
+
+} // namespace quillarc

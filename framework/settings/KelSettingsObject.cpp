@@ -1,0 +1,436 @@
+#include "KelSettingsObject.h"
+
+#include "Dialogs.h"
+#include "KelConfig.h"
+#include "KelTextFiles.h"
+#include "SprResGlobal.h"
+#include "UiText.h"
+#include "Utf8Path.h"
+
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace quillarc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSectionTextFiles = "textfiles";
+constexpr std::string_view kSectionSettings = "settings";
+// Files written by older versions kept the storage flags here, without the window-size flag.
+constexpr std::string_view kSectionLegacySettings = "savesetting";
+
+constexpr int kStringSaved = 137;
+constexpr int kStringLoaded = 138;
+constexpr int kStringNotCreated = 112;
+constexpr int kStringNotFound = 113;
+constexpr int kStringNoStoredSettings = 667;
+constexpr int kStringDeleted = 134;
+constexpr int kStringNotDeleted = 135;
+
+// The same rule the settings document applies to its integer values: an optional "-" and
+// decimal digits, nothing around them, within the signed 32-bit range.
+bool integerReading(std::string_view text, std::int32_t& value) {
+    value = 0;
+    if (text.empty())
+        return false;
+    std::int32_t parsed = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, parsed);
+    if (failure != std::errc() || stop != end)
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::int32_t integerReadingOrZero(std::string_view text) {
+    std::int32_t value = 0;
+    integerReading(text, value);
+    return value;
+}
+
+// Profile names are typed by users in every language the program speaks, so they are
+// compared with full Unicode case folding rather than ASCII only.
+QString folded(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded();
+}
+
+bool equalIgnoringCase(std::string_view left, std::string_view right) {
+    return folded(left) == folded(right);
+}
+
+bool isExistingFile(std::string_view name) {
+    if (name.empty())
+        return false;
+    std::error_code error;
+    return fs::is_regular_file(utf8Path(name), error);
+}
+
+// A profile is loaded back as its name plus "." and the extension, so only files that such
+// a name reaches are listed: on Windows the file system ignores case, elsewhere it does not.
+bool hasSettingsExtension(std::string_view fileName, std::string_view extension) {
+    const std::size_t suffixLength = extension.size() + 1;
+    // A bare ".qks" would be a profile without a name.
+    if (fileName.size() <= suffixLength)
+        return false;
+    const std::string_view suffix = fileName.substr(fileName.size() - suffixLength);
+    if (suffix.front() != '.')
+        return false;
+#ifdef _WIN32
+    return equalIgnoringCase(suffix.substr(1), extension);
+#else
+    return suffix.substr(1) == extension;
+#endif
+}
+
+void collectSettingsFiles(const std::string& folder, std::string_view extension, std::string_view startFile,
+                          std::vector<std::string>& files) {
+    if (folder.empty())
+        return;
+    std::error_code error;
+    fs::directory_iterator entry(utf8Path(folder), error);
+    if (error)
+        return;
+    for (; entry != fs::directory_iterator(); entry.increment(error)) {
+        if (error)
+            return;
+        std::error_code typeError;
+        if (!entry->is_regular_file(typeError))
+            continue;
+        const std::string fileName = pathUtf8(entry->path().filename());
+        if (fileName == startFile || !hasSettingsExtension(fileName, extension))
+            continue;
+        files.push_back(pathUtf8(entry->path()));
+    }
+}
+
+} // namespace
+
+SettingsModel::SettingsModel(SettingsNotifications& notify) : notify_(notify) {}
+
+void SettingsModel::setProgFileExtSettings(std::string extension) {
+    fileExt_ = std::move(extension);
+    startFile_ = "start." + fileExt_;
+}
+
+void SettingsModel::setSaveToAppDir(bool value) {
+    if (value == saveToAppDir_)
+        return;
+    saveToAppDir_ = value;
+    notify_.saveSettingsChange();
+}
+
+void SettingsModel::setSaveWindowSize(bool value) {
+    if (value == saveWindowSize_)
+        return;
+    saveWindowSize_ = value;
+    notify_.saveSettingsChange();
+}
+
+void SettingsModel::setAutoSaveOnExit(bool value) {
+    if (value == autoSaveOnExit_)
+        return;
+    autoSaveOnExit_ = value;
+    notify_.saveSettingsChange();
+}
+
+int SettingsModel::AddTab(int captionId, std::string_view name) {
+    tabs_.push_back(TSettingsTab{captionId, captionId, false, std::string(name)});
+    return static_cast<int>(tabs_.size()) - 1;
+}
+
+int SettingsModel::AddLabel(int tab, int captionId, bool heading, bool beside, int indent, int width) {
+    TSettingsItem item;
+    item.tab = tab;
+    item.number = static_cast<int>(items_.size());
+    item.persisted = false;
+    item.captionId = captionId;
+    item.kind = heading ? kItemHeading : kItemLabel;
+    item.indent = indent;
+    item.width = width;
+    item.beside = beside;
+    items_.push_back(std::move(item));
+    return items_.back().number;
+}
+
+int SettingsModel::AddCheckBox(int tab, int captionId, bool radioButton, std::string_view key, bool checked,
+                               bool beside, int indent) {
+    TSettingsItem item;
+    item.tab = tab;
+    item.number = static_cast<int>(items_.size());
+    item.persisted = true;
+    item.captionId = captionId;
+    item.kind = radioButton ? kItemRadioButton : kItemCheckBox;
+    item.indent = indent;
+    item.width = 0;
+    item.key = std::string(key);
+    item.value = checked ? 1 : 0;
+    item.defaultValue = item.value;
+    item.valueText = checked ? "1" : "0";
+    item.defaultText = item.valueText;
+    item.beside = beside;
+    items_.push_back(std::move(item));
+    return items_.back().number;
+}
+
+int SettingsModel::AddCustomInput(int tab, int captionId, bool captionBeside, std::string_view key,
+                                  std::string_view defaultText, bool beside, int indent, int width) {
+    TSettingsItem item;
+    item.tab = tab;
+    item.number = static_cast<int>(items_.size());
+    item.persisted = true;
+    item.captionId = captionId;
+    item.kind = captionBeside ? kItemInputCaptionBeside : kItemInput;
+    item.indent = indent;
+    item.width = width;
+    item.key = std::string(key);
+    item.defaultText = std::string(defaultText);
+    item.valueText = item.defaultText;
+    item.defaultValue = integerReadingOrZero(item.defaultText);
+    item.value = item.defaultValue;
+    item.beside = beside;
+    items_.push_back(std::move(item));
+    return items_.back().number;
+}
+
+std::string SettingsModel::GetItemText(int item, std::string_view fallback) const {
+    if (item < 0 || item >= static_cast<int>(items_.size()))
+        return std::string(fallback);
+    return items_[static_cast<std::size_t>(item)].valueText;
+}
+
+bool SettingsModel::GetItemChecked(int item, bool fallback) const {
+    if (item < 0 || item >= static_cast<int>(items_.size()))
+        return fallback;
+    return items_[static_cast<std::size_t>(item)].value == 1;
+}
+
+bool SettingsModel::SaveSettings(SettingsLocation location, std::string_view name, bool report) {
+    TConfigSaver document;
+    for (int tab = 0; tab < CustomTabCount(); ++tab) {
+        const std::string& section = tabs_[static_cast<std::size_t>(tab)].name;
+        for (const TSettingsItem& item : items_)
+            if (item.tab == tab && item.persisted)
+                document.WriteString(section, item.key, item.valueText);
+    }
+    if (TabCodePage) {
+        document.WriteString(kSectionTextFiles, "codepage", CodePageName(CodePage, false));
+        document.WriteBool(kSectionTextFiles, "bom", CodePageWriteBOM);
+    }
+    if (TabSaveSettings) {
+        document.WriteBool(kSectionSettings, "autosave", autoSaveOnExit_);
+        document.WriteBool(kSectionSettings, "location", saveToAppDir_);
+        document.WriteBool(kSectionSettings, "windowsize", saveWindowSize_);
+    }
+    notify_.saveSettings(document);
+
+    // The storage layer refuses names that would leave their folder; that is an ordinary
+    // failed save here.
+    bool stored = false;
+    std::string file;
+    switch (location) {
+    case SettingsLocation::ProgramFolder:
+        stored = document.SaveToProgramFolder(name);
+        file = GetProgramFolder() + std::string(name);
+        break;
+    case SettingsLocation::SystemFolder:
+        stored = document.SaveToConfigFolder(name, ProgName);
+        file = GetConfigFolder(ProgName) + std::string(name);
+        break;
+    case SettingsLocation::ExplicitPath:
+        stored = document.SaveToFile(std::string(name));
+        file = std::string(name);
+        break;
+    }
+    // Files are replaced atomically, so after a failed write the old file is still there;
+    // its presence alone does not mean that these settings were saved.
+    const bool result = stored && isExistingFile(file);
+    if (report)
+        notify_.report(result, result ? kStringSaved : kStringNotCreated);
+    return result;
+}
+
+bool SettingsModel::LoadSettings(std::string_view name, bool report) {
+    TConfigSaver document;
+    bool loaded = false;
+    if (isExistingFile(name)) {
+        loaded = document.LoadFromFile(std::string(name));
+    } else {
+        loaded = document.LoadFromEitherFolder(name, ProgName, true) ||
+                 document.LoadFromEitherFolder(std::string(name) + "." + fileExt_, ProgName, true);
+    }
+
+    if (loaded) {
+        for (int tab = 0; tab < CustomTabCount(); ++tab) {
+            const std::string& section = tabs_[static_cast<std::size_t>(tab)].name;
+            for (TSettingsItem& item : items_) {
+                if (item.tab != tab || !item.persisted)
+                    continue;
+                item.valueText = document.ReadString(section, item.key, item.valueText);
+                item.value = integerReadingOrZero(item.valueText);
+            }
+        }
+        if (TabCodePage) {
+            CodePage = CodePageFromName(
+                document.ReadString(kSectionTextFiles, "codepage", CodePageName(CodePage, false)));
+            CodePageWriteBOM = document.ReadBool(kSectionTextFiles, "bom", CodePageWriteBOM);
+        }
+        if (TabSaveSettings) {
+            if (document.SectionExists(kSectionLegacySettings)) {
+                setAutoSaveOnExit(document.ReadBool(kSectionLegacySettings, "autosave", autoSaveOnExit_));
+                setSaveToAppDir(document.ReadBool(kSectionLegacySettings, "location", saveToAppDir_));
+            } else {
+                setAutoSaveOnExit(document.ReadBool(kSectionSettings, "autosave", autoSaveOnExit_));
+                setSaveToAppDir(document.ReadBool(kSectionSettings, "location", saveToAppDir_));
+                setSaveWindowSize(document.ReadBool(kSectionSettings, "windowsize", saveWindowSize_));
+            }
+        }
+        notify_.loadSettings(document);
+        notify_.refreshDialogControls();
+    }
+
+    if (report) {
+        if (loaded)
+            notify_.report(true, kStringLoaded);
+        else
+            notify_.report(false, name == startFile_ ? kStringNoStoredSettings : kStringNotFound);
+    }
+    return loaded;
+}
+
+bool SettingsModel::LoadStartSettings() {
+    bool result = BatchMode || LoadSettings(startFile_, false);
+    for (const std::string& parameter : CommandLine) {
+        std::string extension = pathUtf8(utf8Path(parameter).extension());
+        if (extension.empty())
+            continue;
+        extension.erase(0, 1);
+        if (equalIgnoringCase(extension, fileExt_))
+            result = LoadSettings(parameter, false);
+    }
+    return result;
+}
+
+void SettingsModel::SaveSettingsOnClose() {
+    if (autoSaveOnExit_ && !BatchMode)
+        SaveSettings(saveToAppDir_ ? SettingsLocation::ProgramFolder : SettingsLocation::SystemFolder,
+                     startFile_, false);
+}
+
+void SettingsModel::ResetSettings() {
+    CodePage = kCpUtf8;
+    CodePageWriteBOM = false;
+    for (TSettingsItem& item : items_) {
+        item.valueText = item.defaultText;
+        item.value = item.defaultValue;
+    }
+    notify_.refreshDialogControls();
+    notify_.resetSettings();
+}
+
+void SettingsModel::ChangeCheckItem(int item, bool checked) {
+    if (item < 0 || item >= static_cast<int>(items_.size()))
+        return;
+    TSettingsItem& entry = items_[static_cast<std::size_t>(item)];
+    if (entry.kind != kItemCheckBox && entry.kind != kItemRadioButton)
+        return;
+    // A radio button that loses its check is answered by the one that gains it.
+    if (entry.kind == kItemRadioButton && !checked)
+        return;
+    entry.value = checked ? 1 : 0;
+    entry.valueText = std::to_string(entry.value);
+    notify_.customControlChange(item, entry.valueText, entry.value);
+}
+
+void SettingsModel::ChangeTextItem(int item, std::string_view text) {
+    if (item < 0 || item >= static_cast<int>(items_.size()))
+        return;
+    TSettingsItem& entry = items_[static_cast<std::size_t>(item)];
+    if (entry.kind != kItemInput && entry.kind != kItemInputCaptionBeside)
+        return;
+    entry.valueText = std::string(text);
+    if (!integerReading(entry.valueText, entry.value))
+        entry.value = entry.defaultValue;
+    notify_.customControlChange(item, entry.valueText, entry.value);
+}
+
+std::vector<std::string> SettingsModel::GetSettingsFiles(bool programFolder, bool settingsFolder) const {
+    std::vector<std::string> files;
+    if (settingsFolder)
+        collectSettingsFiles(GetConfigFolder(ProgName), fileExt_, startFile_, files);
+    if (programFolder)
+        collectSettingsFiles(GetProgramFolder(), fileExt_, startFile_, files);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::string> SettingsModel::GetProfileNames() const {
+    std::vector<std::string> names;
+    for (const std::string& file : GetSettingsFiles(true, true))
+        names.push_back(pathUtf8(utf8Path(file).stem()));
+    std::stable_sort(names.begin(), names.end(), [](const std::string& left, const std::string& right) {
+        return folded(left) < folded(right);
+    });
+    names.erase(std::unique(names.begin(), names.end(), equalIgnoringCase), names.end());
+    return names;
+}
+
+bool SettingsModel::DeleteStoredSettings(bool report) {
+    const bool deleted = DeleteConfigFolder(ProgName);
+    if (deleted) {
+        if (report)
+            notify_.report(true, kStringDeleted);
+        notify_.profilesChange();
+    } else if (report) {
+        notify_.report(false, kStringNotDeleted);
+    }
+    return deleted;
+}
+
+TSettingsObj::TSettingsObj(QObject* parent) : QObject(parent), model_(*this) {}
+
+void TSettingsObj::setLanguage(int language) {
+    if (language == language_)
+        return;
+    LoadLanguage(language);
+    language_ = language;
+}
+
+void TSettingsObj::saveSettings(TDocINI& document) {
+    Q_EMIT SaveSettingsRequested(document);
+}
+
+void TSettingsObj::loadSettings(const TDocINI& document) {
+    Q_EMIT SettingsLoaded(document);
+}
+
+void TSettingsObj::resetSettings() {
+    Q_EMIT SettingsReset();
+}
+
+void TSettingsObj::customControlChange(int item, const std::string& text, std::int32_t value) {
+    Q_EMIT CustomControlChanged(item, text, value);
+}
+
+void TSettingsObj::saveSettingsChange() {
+    Q_EMIT SaveSettingsChanged();
+}
+
+void TSettingsObj::profilesChange() {
+    Q_EMIT ProfilesChanged();
+}
+
+void TSettingsObj::refreshDialogControls() {
+    Q_EMIT DialogRefreshRequested();
+}
+
+void TSettingsObj::report(bool success, int stringId) {
+    ShowStandardMessage(success ? MessageKind::Information : MessageKind::Error, uiText(stringId));
+}
+
+} // namespace quillarc
