@@ -3,6 +3,7 @@
 #include "OrbProgObj.h"
 #include "ProgramStrings.h"
 #include "SprResGlobal.h"
+#include "TestFiles.h"
 #include "u_dialog_history.h"
 #include "u_prog.h"
 
@@ -40,6 +41,9 @@ protected:
 
     QString password() const;
 
+    // Every test starts with its own, empty settings folder.
+    test::TempFolder config;
+    test::ScopedEnv configHome{"XDG_CONFIG_HOME", config.file("config")};
     std::unique_ptr<Tprog> prog;
 };
 

@@ -1,0 +1,267 @@
+// The program as a user meets it: started through its program object, with its settings,
+// menus, links and command line.
+#include "AppFixture.h"
+#include "KelConfig.h"
+#include "ModalSeam.h"
+#include "TestFiles.h"
+#include "UiText.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+
+namespace quillarc {
+namespace {
+
+QStringList actionNames(const QMenu* menu) {
+    QStringList names;
+    const auto actions = menu->actions();
+    for (const QAction* action : actions)
+        names << action->objectName();
+    return names;
+}
+
+// Answers every message box and records its text.
+class MessageRecorder {
+public:
+    MessageRecorder()
+        : answerer_([this](QDialog& dialog) {
+              if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                  texts << box->text();
+              return 0;
+          }) {}
+    QStringList texts;
+
+private:
+    ScopedModalAnswerer answerer_;
+};
+
+using ProgramTest = AppFixture;
+
+TEST_F(ProgramTest, IdentityVersionAndTitleFollowTheLanguage) {
+    TOrbProgObj& program = *prog->OrbProgObj;
+    EXPECT_EQ(program.ProgVersion(), "20.2.24");
+    EXPECT_EQ(program.versionCode(), "200224");
+    EXPECT_EQ(program.ProgCompilationYear(), "2020");
+    EXPECT_EQ(prog->windowTitle(), QStringLiteral("Quillarc - by Tevrano"));
+
+    program.ApplyLanguage(kLanguageGerman);
+    EXPECT_EQ(prog->windowTitle(), QStringLiteral("Quillarek - by Tevrano"));
+    program.ApplyLanguage(kLanguageSpanish);
+    EXPECT_EQ(prog->windowTitle(), QStringLiteral("Quillarc - by Tevrano"));
+    program.ApplyLanguage(kLanguageEnglish);
+}
+
+TEST_F(ProgramTest, MenusOfThisProgram) {
+    const auto* bar = prog->menuBar();
+    QStringList menus;
+    const auto top = bar->actions();
+    for (const QAction* action : top)
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Settings"),
+                                  QStringLiteral("Software"), QStringLiteral("Info && Help")}));
+    EXPECT_EQ(uiText(642), QStringLiteral("Info & Help")) << "the stored text keeps its single ampersand";
+
+    EXPECT_EQ(
+        actionNames(prog->m_settings),
+        (QStringList{QStringLiteral("m_settings_tab0"), QStringLiteral("m_settings_divider1"),
+                     QStringLiteral("m_settings_systemintegeration"),
+                     QStringLiteral("m_settings_fileassociations"), QStringLiteral("m_settings_divider2"),
+                     QStringLiteral("m_settings_language"), QStringLiteral("m_settings_divider3"),
+                     QStringLiteral("m_settings_reset"), QStringLiteral("m_settings_save")}));
+    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_tab0"))->text(),
+              QStringLiteral("General"));
+    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_save"))->text(),
+              QStringLiteral("Save or Load Settings..."));
+    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_info0"))->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+TEST_F(ProgramTest, TheProgramNeverListsItselfInTheSoftwareMenu) {
+    TOrbProgObj& program = *prog->OrbProgObj;
+    for (const int language : {kLanguageEnglish, kLanguageGerman, kLanguageSpanish, kLanguageFrench,
+                               kLanguagePolish, kLanguageRussian, kLanguageSimplifiedChinese}) {
+        program.ApplyLanguage(language);
+        int hidden = 0;
+        for (int i = 0; i < 19; ++i) {
+            const auto* entry = prog->findChild<QAction*>(QStringLiteral("m_software%1").arg(i));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_FALSE(entry->text().isEmpty());
+            if (!entry->isVisible()) {
+                ++hidden;
+                EXPECT_TRUE(entry->text().startsWith(QString::fromStdString(program.WebLink(1))));
+            }
+        }
+        EXPECT_EQ(hidden, 1) << "language " << language;
+    }
+    program.ApplyLanguage(kLanguageEnglish);
+}
+
+TEST_F(ProgramTest, WebEntriesOpenTheMakersPagesWithTheReferral) {
+    QStringList opened;
+    ScopedWebOpener opener([&](const QString& address) { opened << address; });
+    EXPECT_EQ(prog->OrbProgObj->WebLinkQuery('m'), "&rf=qkmwen200224");
+    prog->findChild<QAction*>(QStringLiteral("m_info7"))->trigger();
+    prog->findChild<QAction*>(QStringLiteral("m_software21"))->trigger();
+    prog->OrbProgObj->OpenWebLink(QStringLiteral("www.tevrano.com/quillarc#top"), 'm');
+    EXPECT_EQ(opened,
+              (QStringList{QStringLiteral("http://www.tevrano.com/quillarc&rf=qkmwen200224"),
+                           QStringLiteral("http://www.tevrano.com/individual-software&rf=qkmwen200224"),
+                           QStringLiteral("http://www.tevrano.com/quillarc#top")}));
+}
+
+TEST_F(ProgramTest, ProfilesAppearSortedOnceAndLoadWithAReport) {
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    MessageRecorder messages;
+    prog->cb_length->setEditText(QStringLiteral("21"));
+    ASSERT_TRUE(model.SaveSettings(SettingsLocation::SystemFolder, "work.qks", false));
+    ASSERT_TRUE(model.SaveSettings(SettingsLocation::SystemFolder, "Alpha.qks", false));
+    ASSERT_TRUE(model.SaveSettings(SettingsLocation::SystemFolder, "start.qks", false));
+    prog->OrbProgObj->BuildProfilesMenu();
+    prog->OrbProgObj->BuildProfilesMenu();
+
+    const QStringList names = actionNames(prog->m_settings);
+    EXPECT_EQ(
+        names.mid(names.indexOf(QStringLiteral("m_settings_save")) + 1),
+        (QStringList{QStringLiteral("m_settings_profiles_divider"), QStringLiteral("m_settings_profiles_0"),
+                     QStringLiteral("m_settings_profiles_1")}));
+    auto* work = prog->findChild<QAction*>(QStringLiteral("m_settings_profiles_1"));
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->text(), QStringLiteral("work"));
+
+    prog->cb_length->setEditText(QStringLiteral("8"));
+    work->trigger();
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("21"));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("The settings have been loaded successfully.")});
+}
+
+TEST_F(ProgramTest, DefaultDocumentLayout) {
+    test::TempFolder folder;
+    const std::string file = folder.file("defaults.qks");
+    ASSERT_TRUE(
+        prog->OrbProgObj->settings().model().SaveSettings(SettingsLocation::ExplicitPath, file, false));
+    EXPECT_EQ(test::readFile(file), "[general]\r\n"
+                                    "letters_uppercase=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
+                                    "letters_lowercase=abcdefghijklmnopqrstuvwxyz\r\n"
+                                    "digits=0123456789\r\n"
+                                    "specialcharacters=!?.:,_(){}[]/\\%@#$~-+\r\n"
+                                    "atleastoneofeachcharacterclass=1\r\n"
+                                    "createnewpasswordforclipboard=0\r\n"
+                                    "savecreatedpasswordsinhistory=1\r\n"
+                                    "[settings]\r\n"
+                                    "autosave=0\r\n"
+                                    "location=0\r\n"
+                                    "windowsize=0\r\n"
+                                    "[password]\r\n"
+                                    "length=10\r\n"
+                                    "use_letters_uppercase=1\r\n"
+                                    "use_letters_lowercase=1\r\n"
+                                    "use_digits=1\r\n"
+                                    "use_specialcharacters=1\r\n");
+}
+
+TEST_F(ProgramTest, MainWindowSectionLoadsAndResets) {
+    TDocINI document;
+    document.SetText("[password]\r\nlength=14\r\nuse_letters_uppercase=0\r\nuse_letters_lowercase=1\r\n");
+    Q_EMIT prog->OrbProgObj->OnSettingsLoad(document);
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("14"));
+    EXPECT_FALSE(prog->cb_use_letters_uppercase->isChecked());
+    EXPECT_TRUE(prog->cb_use_letters_lowercase->isChecked());
+    EXPECT_EQ(prog->ed_pw->text().size(), 14);
+
+    // No section: nothing changes.
+    TDocINI empty;
+    empty.SetText("[other]\r\nk=v\r\n");
+    Q_EMIT prog->OrbProgObj->OnSettingsLoad(empty);
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("14"));
+    EXPECT_FALSE(prog->cb_use_letters_uppercase->isChecked());
+
+    prog->findChild<QAction*>(QStringLiteral("m_settings_reset"))->trigger();
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("10"));
+    for (const QCheckBox* box : {prog->cb_use_letters_uppercase, prog->cb_use_letters_lowercase,
+                                 prog->cb_use_digits, prog->cb_use_specialcharacters})
+        EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(ProgramTest, SettingsItemsDriveThePassword) {
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    prog->cb_use_letters_uppercase->setChecked(false);
+    prog->cb_use_letters_lowercase->setChecked(false);
+    prog->cb_use_specialcharacters->setChecked(false);
+
+    // A new digits set shows a new password at once.
+    model.ChangeTextItem(3, "7");
+    EXPECT_EQ(prog->ed_pw->text(), QStringLiteral("7777777777"));
+
+    // The clipboard option takes effect at its next use, without a new password now.
+    const QString shown = prog->ed_pw->text();
+    model.ChangeTextItem(3, "01");
+    const QString afterDigits = prog->ed_pw->text();
+    model.ChangeCheckItem(7, true);
+    EXPECT_EQ(prog->ed_pw->text(), afterDigits);
+    const qsizetype lines = historyLines().size();
+    prog->bt_clipboard->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), prog->ed_pw->text());
+    EXPECT_EQ(historyLines().size(), lines + 1) << "the new password for the clipboard reaches the history";
+
+    // Without history saving, new passwords stay out of the list.
+    model.ChangeCheckItem(8, false);
+    prog->CreatePW();
+    prog->CreatePW();
+    EXPECT_EQ(historyLines().size(), lines + 1);
+    EXPECT_NE(shown, QString());
+}
+
+TEST_F(ProgramTest, StoredWindowPlacementIsCheckedAgainstTheScreen) {
+    const QRect screen = prog->screen()->geometry();
+    TDocINI document;
+    document.WriteInteger("windowsize", "top", 20);
+    document.WriteInteger("windowsize", "left", screen.width() + 1000);
+    prog->OrbProgObj->LoadWindowSize(document);
+    EXPECT_EQ(prog->pos().y(), 20);
+    EXPECT_LT(prog->pos().x(), screen.width()) << "a left edge off the screen is not applied";
+
+    TDocINI maximized;
+    maximized.WriteBool("windowsize", "maximized", true);
+    prog->OrbProgObj->LoadWindowSize(maximized);
+    EXPECT_TRUE(prog->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(ProgramTest, SettingsFilesOnTheCommandLineApplyInOrder) {
+    test::TempFolder folder;
+    test::writeFile(folder.file("first.qks"), "[general]\r\ndigits=5\r\n[password]\r\nlength=12\r\n");
+    test::writeFile(folder.file("second.QKS"), "[password]\r\nlength=7\r\nuse_letters_uppercase=0\r\n");
+    // Unreadable rubbish is no crash: what can be read is taken.
+    test::writeFile(folder.file("third.qks"), std::string("\xFF\xFE\0\x01[password\r\n=\r\n", 17));
+
+    const auto started = createMainWindows({QString::fromStdString(folder.file("first.qks")),
+                                            QString::fromStdString(folder.file("second.QKS")),
+                                            QString::fromStdString(folder.file("third.qks"))});
+    EXPECT_EQ(started->cb_length->currentText(), QStringLiteral("7"));
+    EXPECT_FALSE(started->cb_use_letters_uppercase->isChecked());
+    EXPECT_EQ(started->OrbProgObj->SettingsGetCustomInputText(3, "?"), "5");
+    EXPECT_FALSE(started->OrbProgObj->BatchMode());
+}
+
+TEST(BatchMode, EndsAtOnceWithoutAWindowAndSavesNothing) {
+    test::TempFolder folder;
+    test::writeFile(folder.file("job.qks"), "[settings]\r\nautosave=1\r\n[password]\r\nlength=12\r\n");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(folder.file("config")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUILLARC_EXECUTABLE),
+                  {QStringLiteral("-batch"), QString::fromStdString(folder.file("job.qks"))});
+    ASSERT_TRUE(program.waitForFinished(20000)) << "batch mode must end by itself";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "config")) << "batch mode writes nothing";
+}
+
+} // namespace
+} // namespace quillarc
