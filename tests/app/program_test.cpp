@@ -247,6 +247,19 @@ TEST_F(ProgramTest, SettingsFilesOnTheCommandLineApplyInOrder) {
     EXPECT_FALSE(started->OrbProgObj->BatchMode());
 }
 
+TEST_F(ProgramTest, ClosingSavesTheStartSettingsOnlyWhenAsked) {
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    const std::string startFile = GetConfigFolder("Quillarc") + "start.qks";
+    prog->close();
+    EXPECT_FALSE(std::filesystem::exists(utf8Path(startFile)));
+
+    prog->show();
+    model.setAutoSaveOnExit(true);
+    prog->cb_length->setEditText(QStringLiteral("17"));
+    prog->close();
+    EXPECT_NE(test::readFile(startFile).find("length=17"), std::string::npos);
+}
+
 TEST(BatchMode, EndsAtOnceWithoutAWindowAndSavesNothing) {
     test::TempFolder folder;
     test::writeFile(folder.file("job.qks"), "[settings]\r\nautosave=1\r\n[password]\r\nlength=12\r\n");
