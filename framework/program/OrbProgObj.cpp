@@ -165,6 +165,8 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
 
 void TOrbProgObj::ApplyLanguage(int code) {
     language_ = code;
+    // Links into the maker's site from the settings dialog carry the referral of its help panels.
+    settings_->ProgURLRef = WebLinkQuery('w');
     settings_->setLanguage(code);
     applyToolkitLanguage(code);
     if (!ProgNameDE.empty())
@@ -320,9 +322,11 @@ void TOrbProgObj::BuildMenus() {
             settingsMenu->setObjectName(QStringLiteral("m_settings"));
         }
         if (settingsMenu->actions().isEmpty()) {
-            // The settings dialog opens these pages; until it exists they are shown disabled.
+            // Each entry opens the settings dialog on the page its tag names.
             auto addPage = [&](const QString& name, int tag) {
-                addMenuItem(settingsMenu, name, tag)->setEnabled(false);
+                QAction* entry = addMenuItem(settingsMenu, name, tag);
+                connect(entry, &QAction::triggered, this,
+                        [this, entry] { settings_->ShowSettingsDialog(entry->data().toInt()); });
             };
             auto addDivider = [&](const QString& name) { settingsMenu->addSeparator()->setObjectName(name); };
             int count = 0;

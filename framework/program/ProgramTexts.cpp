@@ -237,6 +237,22 @@ ProgramWebsites programWebsites() {
     return {page("DE"), page("EN"), page("ES"), page("FR")};
 }
 
+std::string helpPageLink(HelpTopic topic, int language) {
+    switch (topic) {
+    case HelpTopic::SystemIntegration:
+        return makerPage("HelpSystemIntegration", language);
+    case HelpTopic::SaveSettings:
+        return makerPage("HelpSaveSettings", language);
+    case HelpTopic::Translation:
+        return makerPage("HelpTranslation", language);
+    }
+    return makerPage("HelpSaveSettings", language);
+}
+
+std::string makerSiteName() {
+    return makerValue("Hosts", "Domain");
+}
+
 std::string catalogueCaption(const CatalogueEntry& entry) {
     return entry.link + " - " + entry.description;
 }

@@ -47,6 +47,14 @@ std::vector<CatalogueEntry> makerCatalogue(int language);
 // The program's own pages on the maker's sites, from the maker data file.
 ProgramWebsites programWebsites();
 
+// The maker's help pages that the settings dialog links to (host and path without scheme):
+// German, Spanish and French have their own pages, every other language gets the English one.
+enum class HelpTopic { SystemIntegration, SaveSettings, Translation };
+std::string helpPageLink(HelpTopic topic, int language);
+
+// The name of the maker's web site: links containing it get the program's referral query.
+std::string makerSiteName();
+
 // The Software menu caption of a catalogue entry: link, " - ", description.
 std::string catalogueCaption(const CatalogueEntry& entry);
 

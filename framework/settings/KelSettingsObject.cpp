@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "KelConfig.h"
 #include "KelTextFiles.h"
+#include "ModalSeam.h"
+#include "SOWindow.h"
 #include "SprResGlobal.h"
 #include "UiText.h"
 #include "Utf8Path.h"
@@ -25,32 +27,19 @@ constexpr std::string_view kSectionSettings = "settings";
 // Files written by older versions kept the storage flags here, without the window-size flag.
 constexpr std::string_view kSectionLegacySettings = "savesetting";
 
-constexpr int kStringSaved = 137;
-constexpr int kStringLoaded = 138;
-constexpr int kStringNotCreated = 112;
-constexpr int kStringNotFound = 113;
-constexpr int kStringNoStoredSettings = 667;
-constexpr int kStringDeleted = 134;
-constexpr int kStringNotDeleted = 135;
+constexpr int kStringIdSaved = 137;
+constexpr int kStringIdLoaded = 138;
+constexpr int kStringIdNotCreated = 112;
+constexpr int kStringIdNotFound = 113;
+constexpr int kStringIdNoStoredSettings = 667;
+constexpr int kStringIdDeleted = 134;
+constexpr int kStringIdNotDeleted = 135;
+constexpr int kStringIdBadProfileName = 758;
 
-// The same rule the settings document applies to its integer values: an optional "-" and
-// decimal digits, nothing around them, within the signed 32-bit range.
-bool integerReading(std::string_view text, std::int32_t& value) {
-    value = 0;
-    if (text.empty())
-        return false;
-    std::int32_t parsed = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, parsed);
-    if (failure != std::errc() || stop != end)
-        return false;
-    value = parsed;
-    return true;
-}
-
+// Item values read numbers by the same rule as the settings document.
 std::int32_t integerReadingOrZero(std::string_view text) {
     std::int32_t value = 0;
-    integerReading(text, value);
+    readIniInteger(text, value);
     return value;
 }
 
@@ -251,7 +240,7 @@ bool SettingsModel::SaveSettings(SettingsLocation location, std::string_view nam
     // its presence alone does not mean that these settings were saved.
     const bool result = stored && isExistingFile(file);
     if (report)
-        notify_.report(result, result ? kStringSaved : kStringNotCreated);
+        notify_.report(result, result ? kStringIdSaved : kStringIdNotCreated);
     return result;
 }
 
@@ -296,9 +285,9 @@ bool SettingsModel::LoadSettings(std::string_view name, bool report) {
 
     if (report) {
         if (loaded)
-            notify_.report(true, kStringLoaded);
+            notify_.report(true, kStringIdLoaded);
         else
-            notify_.report(false, name == startFile_ ? kStringNoStoredSettings : kStringNotFound);
+            notify_.report(false, name == startFile_ ? kStringIdNoStoredSettings : kStringIdNotFound);
     }
     return loaded;
 }
@@ -354,7 +343,7 @@ void SettingsModel::ChangeTextItem(int item, std::string_view text) {
     if (entry.kind != kItemInput && entry.kind != kItemInputCaptionBeside)
         return;
     entry.valueText = std::string(text);
-    if (!integerReading(entry.valueText, entry.value))
+    if (!readIniInteger(entry.valueText, entry.value))
         entry.value = entry.defaultValue;
     notify_.customControlChange(item, entry.valueText, entry.value);
 }
@@ -384,21 +373,152 @@ bool SettingsModel::DeleteStoredSettings(bool report) {
     const bool deleted = DeleteConfigFolder(ProgName);
     if (deleted) {
         if (report)
-            notify_.report(true, kStringDeleted);
+            notify_.report(true, kStringIdDeleted);
         notify_.profilesChange();
     } else if (report) {
-        notify_.report(false, kStringNotDeleted);
+        notify_.report(false, kStringIdNotDeleted);
     }
     return deleted;
 }
 
+bool isAcceptableProfileName(std::string_view name) {
+    const auto first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    const auto last = name.find_last_not_of(" \t");
+    const std::string_view trimmed = name.substr(first, last - first + 1);
+    if (trimmed == "." || trimmed == "..")
+        return false;
+    for (const char c : name) {
+        const auto code = static_cast<unsigned char>(c);
+        // Separators of every platform, the drive colon, the characters Windows refuses in
+        // file names, and control characters.
+        if (code < 0x20 || code == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    }
+    return !utf8Path(name).is_absolute();
+}
+
 TSettingsObj::TSettingsObj(QObject* parent) : QObject(parent), model_(*this) {}
 
+TSettingsObj::~TSettingsObj() {
+    delete window_.data();
+}
+
 void TSettingsObj::setLanguage(int language) {
-    if (language == language_)
+    if (language != language_) {
+        LoadLanguage(language);
+        language_ = language;
+    }
+    if (window_)
+        window_->Captions();
+}
+
+void TSettingsObj::ShowSettingsDialog(int tabId) {
+    if (!window_)
+        window_ = new TSOWindow(*this);
+    window_->SelectTab(tabId);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    window_->Captions();
+}
+
+TSOWindow* TSettingsObj::window() const {
+    return window_.data();
+}
+
+void TSettingsObj::RefreshDialogControls() {
+    if (window_)
+        window_->RefreshControls();
+}
+
+void TSettingsObj::LanguageChosen(int language) {
+    setLanguage(language);
+    Q_EMIT LanguageChanged(language);
+}
+
+void TSettingsObj::SaveLanguage() {
+    std::string code = LanguageCode(language_);
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string text = "lang=" + code;
+    const bool saved = model_.SaveToAppDir()
+                           ? SaveTextToProgramFolder(kLanguageFileName, text)
+                           : SaveTextToConfigFolder(model_.ProgName, kLanguageFileName, text);
+    report(saved, saved ? kStringIdSaved : kStringIdNotCreated);
+}
+
+SettingsLocation TSettingsObj::storageLocation() const {
+    return model_.SaveToAppDir() ? SettingsLocation::ProgramFolder : SettingsLocation::SystemFolder;
+}
+
+QString TSettingsObj::settingsFileFilter() const {
+    const QString extension = QString::fromStdString(model_.ProgFileExtSettings());
+    return QString::fromStdString(model_.ProgName) + QLatin1Char(' ') + uiText(11) + QStringLiteral(" (*.") +
+           extension + QLatin1Char(')');
+}
+
+void TSettingsObj::SaveStartSettings() {
+    model_.SaveSettings(storageLocation(), model_.startFileName(), true);
+}
+
+void TSettingsObj::LoadStartSettingsFile() {
+    model_.LoadSettings(model_.startFileName(), true);
+}
+
+void TSettingsObj::SaveProfile() {
+    const QString name = InputText(uiText(663), uiText(664), uiText(154), false, QString(), uiText(151));
+    if (isCancelled(name) || name.isEmpty())
         return;
-    LoadLanguage(language);
-    language_ = language;
+    const std::string typed = name.toStdString();
+    if (!isAcceptableProfileName(typed)) {
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdBadProfileName));
+        return;
+    }
+    model_.SaveSettings(storageLocation(), typed + "." + model_.ProgFileExtSettings(), true);
+    Q_EMIT ProfilesChanged();
+}
+
+void TSettingsObj::LoadProfile() {
+    const std::vector<std::string> names = model_.GetProfileNames();
+    if (names.empty()) {
+        report(false, kStringIdNoStoredSettings);
+        return;
+    }
+    QStringList items;
+    for (const std::string& name : names)
+        items.push_back(QString::fromStdString(name));
+    const QString chosen = InputFromList(uiText(665), uiText(666), uiText(171), items, uiText(151));
+    if (isCancelled(chosen) || chosen.isEmpty())
+        return;
+    model_.LoadSettings(chosen.toStdString() + "." + model_.ProgFileExtSettings(), true);
+}
+
+void TSettingsObj::SaveSettingsFile() {
+    const QString path =
+        askSaveFileName(window_, {.title = uiText(459),
+                                  .directory = {},
+                                  .fileName = uiText(11),
+                                  .filter = settingsFileFilter(),
+                                  .defaultSuffix = QString::fromStdString(model_.ProgFileExtSettings())});
+    if (!path.isEmpty())
+        model_.SaveSettings(SettingsLocation::ExplicitPath, path.toStdString(), true);
+}
+
+void TSettingsObj::LoadSettingsFile() {
+    const QString path =
+        askOpenFileName(window_, {.title = uiText(460),
+                                  .directory = {},
+                                  .fileName = {},
+                                  .filter = settingsFileFilter(),
+                                  .defaultSuffix = QString::fromStdString(model_.ProgFileExtSettings())});
+    if (!path.isEmpty())
+        model_.LoadSettings(path.toStdString(), true);
+}
+
+void TSettingsObj::DeleteSettings() {
+    model_.DeleteStoredSettings(true);
 }
 
 void TSettingsObj::saveSettings(TDocINI& document) {
@@ -426,6 +546,7 @@ void TSettingsObj::profilesChange() {
 }
 
 void TSettingsObj::refreshDialogControls() {
+    RefreshDialogControls();
     Q_EMIT DialogRefreshRequested();
 }
 

@@ -9,7 +9,7 @@
 #include "Languages.h"
 
 #include <QObject>
-
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +17,13 @@
 #include <vector>
 
 namespace quillarc {
+
+class TSOWindow;
+
+// Whether a typed profile name can be stored as a file next to the others: not empty after
+// trimming, no folder separators, no "." or "..", nothing absolute, and none of the
+// characters that some file system refuses.
+bool isAcceptableProfileName(std::string_view name);
 
 enum class SettingsLocation { ProgramFolder = 0, SystemFolder = 1, ExplicitPath = 2 };
 
@@ -106,8 +113,8 @@ public:
     int AddLabel(int tab, int captionId, bool heading, bool beside, int indent, int width);
     int AddCheckBox(int tab, int captionId, bool radioButton, std::string_view key, bool checked, bool beside,
                     int indent);
-    int AddCustomInput(int tab, int captionId, bool captionBeside, std::string_view key, std::string_view defaultText,
-                       bool beside, int indent, int width);
+    int AddCustomInput(int tab, int captionId, bool captionBeside, std::string_view key,
+                       std::string_view defaultText, bool beside, int indent, int width);
     int CustomTabCount() const { return static_cast<int>(tabs_.size()); }
     const std::vector<TSettingsTab>& tabs() const { return tabs_; }
     const std::vector<TSettingsItem>& items() const { return items_; }
@@ -151,6 +158,7 @@ class TSettingsObj : public QObject, private SettingsNotifications {
 
 public:
     explicit TSettingsObj(QObject* parent = nullptr);
+    ~TSettingsObj() override;
 
     SettingsModel& model() { return model_; }
     const SettingsModel& model() const { return model_; }
@@ -158,6 +166,28 @@ public:
     // The current language; assigning a different number reloads the string table.
     int Language() const { return language_; }
     void setLanguage(int language);
+
+    // The referral query for links into the maker's web site shown in the dialog.
+    std::string ProgURLRef;
+
+    // Opens the settings dialog on a program tab number or a standard tab (7000 to 7003),
+    // building it first when it is not open.
+    void ShowSettingsDialog(int tabId);
+    // The open dialog, null while none is open.
+    TSOWindow* window() const;
+    // Copies the model's values into the open dialog.
+    void RefreshDialogControls();
+
+    // What the dialog's standard controls do.
+    void LanguageChosen(int language);
+    void SaveLanguage();
+    void SaveStartSettings();
+    void LoadStartSettingsFile();
+    void SaveProfile();
+    void LoadProfile();
+    void SaveSettingsFile();
+    void LoadSettingsFile();
+    void DeleteSettings();
 
 Q_SIGNALS:
     void SaveSettingsRequested(quillarc::TDocINI& document);
@@ -179,8 +209,12 @@ private:
     void refreshDialogControls() override;
     void report(bool success, int stringId) override;
 
+    SettingsLocation storageLocation() const;
+    QString settingsFileFilter() const;
+
     SettingsModel model_;
     int language_ = 0;
+    QPointer<TSOWindow> window_;
 };
 
 } // namespace quillarc

@@ -475,12 +475,10 @@ bool TDocINI::TryReadBool(std::string_view section, std::string_view key, bool& 
     return found;
 }
 
-// Only an optional "-" followed by decimal digits, nothing around them, within the signed
-// 32-bit range: "+5", " 5" and "5 " are not numbers in a settings file.
-bool TDocINI::TryReadInteger(std::string_view section, std::string_view key, std::int32_t& value) const {
+// "+5", " 5" and "5 " are not numbers in a settings file.
+bool readIniInteger(std::string_view text, std::int32_t& value) {
     value = 0;
-    std::string text;
-    if (!TryReadString(section, key, text) || text.empty())
+    if (text.empty())
         return false;
     std::int32_t parsed = 0;
     const char* end = text.data() + text.size();
@@ -489,6 +487,12 @@ bool TDocINI::TryReadInteger(std::string_view section, std::string_view key, std
         return false;
     value = parsed;
     return true;
+}
+
+bool TDocINI::TryReadInteger(std::string_view section, std::string_view key, std::int32_t& value) const {
+    value = 0;
+    std::string text;
+    return TryReadString(section, key, text) && readIniInteger(text, value);
 }
 
 void TDocINI::WriteString(std::string_view section, std::string_view key, std::string_view value) {

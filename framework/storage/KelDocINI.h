@@ -79,6 +79,10 @@ private:
     std::vector<std::vector<std::string>> comments_;
 };
 
+// The integer reading of a settings value: an optional "-" and decimal digits, nothing around
+// them, within the signed 32-bit range. value is 0 when the text is no such number.
+bool readIniInteger(std::string_view text, std::int32_t& value);
+
 // Value escaping as stored in the file.
 std::string escapeIniValue(std::string_view value);
 std::string unescapeIniValue(std::string_view stored);

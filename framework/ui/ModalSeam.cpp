@@ -20,6 +20,11 @@ ScopedModalAnswerer::SaveFileAnswer& saveFileAnswer() {
     return answer;
 }
 
+ScopedModalAnswerer::OpenFileAnswer& openFileAnswer() {
+    static ScopedModalAnswerer::OpenFileAnswer answer;
+    return answer;
+}
+
 std::function<void(const QString&)>& webOpener() {
     static std::function<void(const QString&)> opener;
     return opener;
@@ -65,13 +70,33 @@ QString askSaveFileName(QWidget* parent, const SaveFileRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
-ScopedModalAnswerer::ScopedModalAnswerer(DialogAnswer dialogs, SaveFileAnswer saveFiles)
+QString askOpenFileName(QWidget* parent, const SaveFileRequest& request) {
+    if (openFileAnswer())
+        return openFileAnswer()(request);
+
+    QFileDialog dialog(parent, request.title, request.directory, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setSizeGripEnabled(true);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+ScopedModalAnswerer::ScopedModalAnswerer(DialogAnswer dialogs, SaveFileAnswer saveFiles,
+                                         OpenFileAnswer openFiles)
     : previousDialogs_(std::exchange(dialogAnswer(), std::move(dialogs))),
-      previousSaveFiles_(std::exchange(saveFileAnswer(), std::move(saveFiles))) {}
+      previousSaveFiles_(std::exchange(saveFileAnswer(), std::move(saveFiles))),
+      previousOpenFiles_(std::exchange(openFileAnswer(), std::move(openFiles))) {}
 
 ScopedModalAnswerer::~ScopedModalAnswerer() {
     dialogAnswer() = std::move(previousDialogs_);
     saveFileAnswer() = std::move(previousSaveFiles_);
+    openFileAnswer() = std::move(previousOpenFiles_);
 }
 
 } // namespace quillarc

@@ -22,6 +22,9 @@ struct SaveFileRequest {
 int execModal(QDialog& dialog);
 // The chosen path, or an empty text when the user cancelled.
 QString askSaveFileName(QWidget* parent, const SaveFileRequest& request);
+// The same kind of dialog for choosing a file to open; it accepts names of files that do not
+// exist, so the caller reports a missing file in its own words.
+QString askOpenFileName(QWidget* parent, const SaveFileRequest& request);
 
 // Opens a web address in the desktop's browser (tests can catch it instead).
 void openWebAddress(const QString& address);
@@ -46,7 +49,10 @@ public:
     using DialogAnswer = std::function<int(QDialog&)>;
     using SaveFileAnswer = std::function<QString(const SaveFileRequest&)>;
 
-    explicit ScopedModalAnswerer(DialogAnswer dialogs, SaveFileAnswer saveFiles = {});
+    using OpenFileAnswer = std::function<QString(const SaveFileRequest&)>;
+
+    explicit ScopedModalAnswerer(DialogAnswer dialogs, SaveFileAnswer saveFiles = {},
+                                 OpenFileAnswer openFiles = {});
     ~ScopedModalAnswerer();
     ScopedModalAnswerer(const ScopedModalAnswerer&) = delete;
     ScopedModalAnswerer& operator=(const ScopedModalAnswerer&) = delete;
@@ -54,6 +60,7 @@ public:
 private:
     DialogAnswer previousDialogs_;
     SaveFileAnswer previousSaveFiles_;
+    OpenFileAnswer previousOpenFiles_;
 };
 
 } // namespace quillarc

@@ -86,6 +86,7 @@ TEST_P(CaptionsTest, EveryWindowTakesItsCaptionsFromTheTable) {
     prog->LanguageChange(language);
     prog->show();
     prog->m_history->trigger();
+    prog->OrbProgObj->settings().ShowSettingsDialog(7002);
 
     const std::set<QString> table = allowedTexts(*prog->OrbProgObj);
     int checked = 0;

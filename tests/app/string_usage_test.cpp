@@ -1,6 +1,7 @@
 // Every string ID the code reads must have a text in English and a translation in each of
 // the other languages this program offers. IDs are found in the source tree wherever code
-// reads the table: uiText(N) or Str(N).
+// names them: uiText(N) or Str(N), a constant kStringId… = N, or a settings declaration
+// (SettingsAddTab(N, …), SettingsAddLabel(tab, N, …), SettingsAddCustomInput(tab, N, …)).
 #include "Languages.h"
 #include "ProgramStrings.h"
 #include "SprResGlobal.h"
@@ -20,7 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::set<int> stringIdsUsedInCode() {
-    static const std::regex use(R"(\b(?:uiText|Str)\(\s*(\d+)\s*\))");
+    static const std::regex use(R"(\b(?:uiText|Str)\(\s*(\d+)\s*\))"
+                                R"(|\bkStringId\w*\s*=\s*(\d+))"
+                                R"(|\bSettingsAddTab\(\s*(\d+))"
+                                R"(|\bSettingsAdd(?:Label|CustomInput)\(\s*\w+\s*,\s*(\d+))");
     std::set<int> ids;
     for (const char* folder : {"app", "framework", "generator"}) {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(QUILLARC_SOURCE_DIR) / folder)) {
@@ -30,8 +34,12 @@ std::set<int> stringIdsUsedInCode() {
             std::ifstream in(entry.path());
             const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             for (auto it = std::sregex_iterator(text.begin(), text.end(), use); it != std::sregex_iterator();
-                 ++it)
-                ids.insert(std::stoi((*it)[1]));
+                 ++it) {
+                for (std::size_t group = 1; group < it->size(); ++group) {
+                    if ((*it)[group].matched)
+                        ids.insert(std::stoi((*it)[group]));
+                }
+            }
         }
     }
     return ids;

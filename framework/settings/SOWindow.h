@@ -1,0 +1,55 @@
+#pragma once
+
+// The settings dialog: one page per program tab, then the framework's standard pages. It is
+// modeless and has no OK button; every change goes to the settings model at once. The window
+// only builds, captions and arranges its controls; what the buttons do belongs to its owner.
+
+#include <QPointer>
+#include <QWidget>
+
+class QTabWidget;
+
+namespace quillarc {
+
+class TSettingsObj;
+class TControlArranger;
+
+inline constexpr int kSettingsTabCodePage = 7000;
+inline constexpr int kSettingsTabLanguage = 7001;
+inline constexpr int kSettingsTabSave = 7002;
+inline constexpr int kSettingsTabSystemIntegration = 7003;
+
+class TSOWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TSOWindow(TSettingsObj& owner);
+
+    QTabWidget* pc() const { return pc_; }
+    // Makes the page of a tab ID the active one; an ID without a page changes nothing.
+    void SelectTab(int tabId);
+    // Captions the window and its pages and arranges the active page.
+    void Captions();
+    // Copies the model's values into the controls.
+    void RefreshControls();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildProgramPage(int tab);
+    void buildSystemIntegrationPage();
+    void buildLanguagePage();
+    void buildSavePage();
+    QWidget* addPage(const QString& name, int tag);
+
+    void arrangeProgramPage(QWidget* page, int tab, TControlArranger& arranger);
+    void arrangeSystemIntegrationPage(QWidget* page, TControlArranger& arranger);
+    void arrangeLanguagePage(QWidget* page, TControlArranger& arranger);
+    void arrangeSavePage(QWidget* page, TControlArranger& arranger);
+
+    TSettingsObj& owner_;
+    QTabWidget* pc_ = nullptr;
+};
+
+} // namespace quillarc
