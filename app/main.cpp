@@ -1,4 +1,5 @@
 #include "OrbProgObj.h"
+#include "ProgramPictures.h"
 #include "ProgramStrings.h"
 #include "RandomSource.h"
 #include "SprResGlobal.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillarc"));
     QApplication::setOrganizationName(QStringLiteral("Tevrano"));
+    QApplication::setWindowIcon(quillarc::programIcon());
 
     // The random source exists before any window can ask it for a password.
     if (!quillarc::initProcessRandom()) {

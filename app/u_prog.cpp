@@ -2,6 +2,7 @@
 
 #include "KelQuillarc.h"
 #include "OrbProgObj.h"
+#include "ProgramPictures.h"
 #include "ProgramTexts.h"
 #include "UiText.h"
 #include "u_dialog_history.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -210,6 +212,10 @@ void Tprog::setIdentity() {
     program.SettingsTabFileAssociations = true;
     program.SettingsTabAutoStart = true;
     program.setSettingsSaveWindowSize(false);
+    program.ImgSplashScreenEN = QPixmap(QString::fromLatin1(kSplashPictureEN));
+    program.ImgSplashScreenDE = QPixmap(QString::fromLatin1(kSplashPictureDE));
+    program.ImgHeaderEN = QPixmap(QString::fromLatin1(kHeaderPictureEN));
+    program.ImgHeaderDE = QPixmap(QString::fromLatin1(kHeaderPictureDE));
     program.InfoThanks = {"Thanks to the translators of the Spanish and French versions",
                           "Thanks to the translators of the Polish and Russian versions",
                           "Thanks to the translators of the Chinese version"};

@@ -1,12 +1,15 @@
 #include "OrbProgObj.h"
 
+#include "KelSplashScreen.h"
 #include "ModalSeam.h"
 #include "SprResGlobal.h"
 #include "ToolkitLanguage.h"
 #include "UiText.h"
+#include "ZipLaunch.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -48,7 +51,8 @@ QScreen* screenOf(const QWidget* window) {
 } // namespace
 
 TOrbProgObj::TOrbProgObj(QMainWindow* owner)
-    : QObject(owner), owner_(owner), settings_(new TSettingsObj(this)), languages_(defaultLanguages()) {
+    : QObject(owner), owner_(owner), settings_(new TSettingsObj(this)), infoDialog_(new TInfoDialogObj(this)),
+      languages_(defaultLanguages()) {
     setObjectName(QStringLiteral("OrbProgObj"));
     settings_->model().Languages = languages_;
 
@@ -69,6 +73,10 @@ TOrbProgObj::TOrbProgObj(QMainWindow* owner)
         ApplyLanguage(language);
         Q_EMIT OnLanguageChange(language);
     });
+
+    infoDialog_->OnFetchMakerPages = [this](int language) { return infoMakerPages(language); };
+    // The dialog asks while re-texting for the program's language, which is already current.
+    infoDialog_->OnFetchHeaderImage = [this](int, QImage& picture) { picture = HeaderPicture().toImage(); };
 
     LoadLanguage(kLanguageEnglish);
     // Closing the main window first gives the settings their chance to be saved.
@@ -120,6 +128,15 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
                                             languages_));
     UpdateTitle();
 
+    if (ShowWarningIfAppIsNotExtracted)
+        WarnIfRunFromZipFolder(QCoreApplication::applicationFilePath());
+    // A hidden start shows neither the main window nor the splash; this program enables
+    // neither "-hide" nor "-tray", so only batch mode hides it.
+    const bool hidden = (EnableParameterHide && isSwitch(arguments, "-hide")) ||
+                        (EnableParameterTray && isSwitch(arguments, "-tray")) || batchMode_;
+    if (!hidden && SplashScreenAutoShow)
+        ShowSplashScreen();
+
     // Settings component configuration.
     model.Languages = languages_;
     model.TabCodePage = SettingsTabCodePage;
@@ -139,6 +156,20 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
         model.CommandLine.push_back(argument.toStdString());
 
     model.LoadStartSettings();
+
+    // Information dialog configuration.
+    infoDialog_->setLanguage(language_);
+    infoDialog_->ProgCompilationYear = qs(ProgCompilationYear());
+    infoDialog_->ProgYear = qs(ProgYear);
+    infoDialog_->ProgID = qs(ProgID);
+    infoDialog_->ProgURLRef = qs(WebLinkQuery('h'));
+    infoDialog_->URLSiteName = qs(makerSiteName());
+    infoDialog_->ProgVersion = qs(ProgVersion());
+    infoDialog_->ProgVersionAsYYMMDD = qs(versionCode());
+    QStringList thanks;
+    for (const std::string& line : InfoThanks)
+        thanks.append(qs(line));
+    infoDialog_->setInfoThanks(thanks);
 
     // Of the command line, only settings files take effect in this program; files, folders
     // and batch options have no receiver.
@@ -168,10 +199,35 @@ void TOrbProgObj::ApplyLanguage(int code) {
     // Links into the maker's site from the settings dialog carry the referral of its help panels.
     settings_->ProgURLRef = WebLinkQuery('w');
     settings_->setLanguage(code);
+    // The query first, so that an open information dialog re-texts its links with it.
+    infoDialog_->ProgURLRef = qs(WebLinkQuery('h'));
+    infoDialog_->setLanguage(code);
     applyToolkitLanguage(code);
     if (!ProgNameDE.empty())
         UpdateTitle();
     setMenuCaptions();
+}
+
+namespace {
+
+const QPixmap& pictureForLanguage(int language, const QPixmap& german, const QPixmap& english) {
+    return language == kLanguageGerman && !german.isNull() ? german : english;
+}
+
+} // namespace
+
+const QPixmap& TOrbProgObj::SplashScreenPicture() const {
+    return pictureForLanguage(language_, ImgSplashScreenDE, ImgSplashScreenEN);
+}
+
+const QPixmap& TOrbProgObj::HeaderPicture() const {
+    return pictureForLanguage(language_, ImgHeaderDE, ImgHeaderEN);
+}
+
+void TOrbProgObj::ShowSplashScreen() {
+    const QPixmap& picture = SplashScreenPicture();
+    if (!picture.isNull())
+        TSplashScreen::ShowSplashScreen(SplashScreenDuration, QString(), picture);
 }
 
 void TOrbProgObj::UpdateTitle() {
@@ -283,6 +339,7 @@ void TOrbProgObj::SetInfoDescription(const QVariant& first, const QVariant& seco
         if (programStringNumber(*value, number))
             helpTexts_.push_back(kFirstProgramString + number);
     }
+    infoDialog_->HelpTexts = helpTexts_;
 }
 
 std::string TOrbProgObj::WebLink(int kind) const {
@@ -308,6 +365,34 @@ QAction* TOrbProgObj::addMenuItem(QMenu* menu, const QString& name, int tag) {
 void TOrbProgObj::webEntryTriggered() {
     if (auto* action = qobject_cast<QAction*>(sender()))
         OpenWebLink(action->text(), 'm');
+}
+
+void TOrbProgObj::infoEntryTriggered() {
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        infoDialog_->ShowDialog(action->data().toInt());
+}
+
+InfoMakerPages TOrbProgObj::infoMakerPages(int language) const {
+    const auto link = [&](int kind) { return qs(quillarc::WebLink(kind, language, ProgWebsites)); };
+    InfoMakerPages pages;
+    for (const CatalogueEntry& entry : makerCatalogue(language)) {
+        // Each program's icon is named after its page on the maker's site.
+        const QString address = qs(entry.link);
+        QString page = address.section(QLatin1Char('/'), -1);
+        QString name = page;
+        if (!name.isEmpty())
+            name[0] = name[0].toUpper();
+        pages.software.push_back({address, page, name, qs(entry.description)});
+    }
+    pages.ownProgramAddress = link(1);
+    // The overview and web-design pages sit on the host of the maker's site in that language.
+    const QString host = link(0).section(QLatin1Char('/'), 0, 0);
+    pages.softwareOverview = host + QStringLiteral("/software");
+    pages.webDesignAddress = host + QStringLiteral("/webdesign");
+    pages.customSoftwareAddress = link(5);
+    pages.adaptSoftwareAddress = link(6);
+    pages.donationAddress = link(0);
+    return pages;
 }
 
 void TOrbProgObj::BuildMenus() {
@@ -383,8 +468,8 @@ void TOrbProgObj::BuildMenus() {
             if (i == kSoftwareDivider) {
                 software->addSeparator()->setObjectName(name);
             } else if (i == kSoftwareOverview) {
-                // Opens the information dialog's software page once that dialog exists.
-                addMenuItem(software, name, 5002)->setEnabled(false);
+                connect(addMenuItem(software, name, 5002), &QAction::triggered, this,
+                        &TOrbProgObj::infoEntryTriggered);
             } else {
                 connect(addMenuItem(software, name, 0), &QAction::triggered, this,
                         &TOrbProgObj::webEntryTriggered);
@@ -400,9 +485,8 @@ void TOrbProgObj::BuildMenus() {
             if (i == kInfoDivider) {
                 info->addSeparator()->setObjectName(name);
             } else if (i < kInfoPages) {
-                // The information dialog's pages; shown disabled until that dialog exists.
                 QAction* page = addMenuItem(info, name, 5000 + i);
-                page->setEnabled(false);
+                connect(page, &QAction::triggered, this, &TOrbProgObj::infoEntryTriggered);
                 if (i == 0)
                     page->setShortcut(QKeySequence(Qt::Key_F1));
             } else {

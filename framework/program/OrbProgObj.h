@@ -5,11 +5,13 @@
 // facade for the program's own settings, and saving on close.
 
 #include "KelDocINI.h"
+#include "KelInfoDialogObj.h"
 #include "KelSettingsObject.h"
 #include "Languages.h"
 #include "ProgramTexts.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
@@ -75,6 +77,20 @@ public:
     void setSettingsAutoSaveOnExit(bool value) { settings_->model().setAutoSaveOnExit(value); }
     void setSettingsSaveWindowSize(bool value) { settings_->model().setSaveWindowSize(value); }
 
+    // Pictures: the splash screen and the information dialog's header, English and German.
+    bool SplashScreenAutoShow = true;
+    std::int32_t SplashScreenDuration = 2500;
+    QPixmap ImgSplashScreenEN;
+    QPixmap ImgSplashScreenDE;
+    QPixmap ImgHeaderEN;
+    QPixmap ImgHeaderDE;
+    // The German picture while the language is German and it is set, else the English one
+    // (null when neither is set).
+    const QPixmap& SplashScreenPicture() const;
+    const QPixmap& HeaderPicture() const;
+    // Shows the splash screen with the picture of the current language, if there is one.
+    void ShowSplashScreen();
+
     const TLanguageSet& Languages() const { return languages_; }
     void setLanguages(const TLanguageSet& languages);
     int Language() const { return language_; }
@@ -84,6 +100,7 @@ public:
     bool InstanceWillBeClosed() const { return false; }
 
     TSettingsObj& settings() { return *settings_; }
+    TInfoDialogObj& infoDialog() { return *infoDialog_; }
 
     // Start-up: true when the program goes on normally, false when batch mode ended it.
     bool StartProgram(const QStringList& arguments);
@@ -132,9 +149,12 @@ private:
     void setMenuCaptions();
     QAction* addMenuItem(QMenu* menu, const QString& name, int tag);
     void webEntryTriggered();
+    void infoEntryTriggered();
+    InfoMakerPages infoMakerPages(int language) const;
 
     QMainWindow* owner_;
     TSettingsObj* settings_;
+    TInfoDialogObj* infoDialog_;
     std::string progName_ = "ProgName";
     TLanguageSet languages_;
     int language_ = 0;

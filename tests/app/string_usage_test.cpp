@@ -47,11 +47,12 @@ std::set<int> stringIdsUsedInCode() {
 
 // Texts that are rightly the same word as in English.
 const std::map<int, std::set<int>> kSameAsEnglish = {
-    {kLanguageGerman, {1, 143, 191, 641}}, // Information, OK, Status, Software
-    {kLanguageSpanish, {7, 14, 145}},      // Error, General, No
-    {kLanguageFrench, {1, 2, 5, 19, 143}}, // Information, Confirmation, Notification, Options, OK
-    {kLanguagePolish, {143}},              // OK
-    {kLanguageRussian, {143}},             // OK
+    {kLanguageGerman, {1, 143, 191, 641, 760}}, // Information, OK, Status, Software, Version
+    {kLanguageSpanish, {7, 14, 145}},           // Error, General, No
+    {kLanguageFrench,
+     {1, 2, 5, 19, 143, 760}}, // Information, Confirmation, Notification, Options, OK, Version
+    {kLanguagePolish, {143}},  // OK
+    {kLanguageRussian, {143}}, // OK
     {kLanguageSimplifiedChinese, {}},
 };
 

@@ -1,0 +1,14 @@
+#include "ProgramPictures.h"
+
+#include <QString>
+
+namespace quillarc {
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/quillarc_%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace quillarc
