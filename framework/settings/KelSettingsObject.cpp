@@ -133,58 +133,54 @@ int SettingsModel::AddTab(int captionId, std::string_view name) {
     return static_cast<int>(tabs_.size()) - 1;
 }
 
-int SettingsModel::AddLabel(int tab, int captionId, bool heading, bool beside, int indent, int width) {
-    TSettingsItem item;
+namespace {
+
+// Appends an item with the fields that every kind has; numbers count over all tabs.
+TSettingsItem& appendItem(std::vector<TSettingsItem>& items, int tab, int captionId, int kind, bool persisted,
+                          bool beside, int indent, int width) {
+    TSettingsItem& item = items.emplace_back();
     item.tab = tab;
-    item.number = static_cast<int>(items_.size());
-    item.persisted = false;
+    item.number = static_cast<int>(items.size()) - 1;
+    item.persisted = persisted;
     item.captionId = captionId;
-    item.kind = heading ? kItemHeading : kItemLabel;
+    item.kind = kind;
     item.indent = indent;
     item.width = width;
     item.beside = beside;
-    items_.push_back(std::move(item));
-    return items_.back().number;
+    return item;
+}
+
+} // namespace
+
+int SettingsModel::AddLabel(int tab, int captionId, bool heading, bool beside, int indent, int width) {
+    return appendItem(items_, tab, captionId, heading ? kItemHeading : kItemLabel, false, beside, indent,
+                      width)
+        .number;
 }
 
 int SettingsModel::AddCheckBox(int tab, int captionId, bool radioButton, std::string_view key, bool checked,
                                bool beside, int indent) {
-    TSettingsItem item;
-    item.tab = tab;
-    item.number = static_cast<int>(items_.size());
-    item.persisted = true;
-    item.captionId = captionId;
-    item.kind = radioButton ? kItemRadioButton : kItemCheckBox;
-    item.indent = indent;
-    item.width = 0;
+    TSettingsItem& item = appendItem(items_, tab, captionId, radioButton ? kItemRadioButton : kItemCheckBox,
+                                     true, beside, indent, 0);
     item.key = std::string(key);
     item.value = checked ? 1 : 0;
     item.defaultValue = item.value;
     item.valueText = checked ? "1" : "0";
     item.defaultText = item.valueText;
-    item.beside = beside;
-    items_.push_back(std::move(item));
-    return items_.back().number;
+    return item.number;
 }
 
 int SettingsModel::AddCustomInput(int tab, int captionId, bool captionBeside, std::string_view key,
                                   std::string_view defaultText, bool beside, int indent, int width) {
-    TSettingsItem item;
-    item.tab = tab;
-    item.number = static_cast<int>(items_.size());
-    item.persisted = true;
-    item.captionId = captionId;
-    item.kind = captionBeside ? kItemInputCaptionBeside : kItemInput;
-    item.indent = indent;
-    item.width = width;
+    TSettingsItem& item =
+        appendItem(items_, tab, captionId, captionBeside ? kItemInputCaptionBeside : kItemInput, true, beside,
+                   indent, width);
     item.key = std::string(key);
     item.defaultText = std::string(defaultText);
     item.valueText = item.defaultText;
     item.defaultValue = integerReadingOrZero(item.defaultText);
     item.value = item.defaultValue;
-    item.beside = beside;
-    items_.push_back(std::move(item));
-    return items_.back().number;
+    return item.number;
 }
 
 std::string SettingsModel::GetItemText(int item, std::string_view fallback) const {
