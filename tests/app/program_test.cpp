@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -229,6 +230,18 @@ TEST_F(ProgramTest, StoredWindowPlacementIsCheckedAgainstTheScreen) {
     maximized.WriteBool("windowsize", "maximized", true);
     prog->OrbProgObj->LoadWindowSize(maximized);
     EXPECT_TRUE(prog->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(ProgramTest, AWindowThatDoesNotFitTheScreenStartsMaximised) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const auto& [extra, maximised] : {std::pair{-200, false}, std::pair{0, true}}) {
+        QMainWindow window;
+        window.resize(screen.width() - 50 + extra, 200);
+        TOrbProgObj program(&window);
+        program.StartProgram({});
+        EXPECT_EQ(bool(window.windowState() & Qt::WindowMaximized), maximised)
+            << "width + 50 vs screen, " << extra;
+    }
 }
 
 TEST_F(ProgramTest, SettingsFilesOnTheCommandLineApplyInOrder) {
