@@ -52,39 +52,38 @@ int execModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-QString askSaveFileName(QWidget* parent, const SaveFileRequest& request) {
-    if (saveFileAnswer())
-        return saveFileAnswer()(request);
+namespace {
 
+// The system's file dialog as both pickers use it: one filter, the detailed view, resizable,
+// and names of files that do not exist yet accepted.
+QString runFileDialog(QWidget* parent, const SaveFileRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.title, request.directory, request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setDefaultSuffix(request.defaultSuffix);
     // The caller asks its own question before it replaces a file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setSizeGripEnabled(true);
-    dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-QString askOpenFileName(QWidget* parent, const SaveFileRequest& request) {
-    if (openFileAnswer())
-        return openFileAnswer()(request);
-
-    QFileDialog dialog(parent, request.title, request.directory, request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setViewMode(QFileDialog::Detail);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    dialog.setSizeGripEnabled(true);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString askSaveFileName(QWidget* parent, const SaveFileRequest& request) {
+    if (saveFileAnswer())
+        return saveFileAnswer()(request);
+    return runFileDialog(parent, request, QFileDialog::AcceptSave);
+}
+
+QString askOpenFileName(QWidget* parent, const SaveFileRequest& request) {
+    if (openFileAnswer())
+        return openFileAnswer()(request);
+    return runFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
 ScopedModalAnswerer::ScopedModalAnswerer(DialogAnswer dialogs, SaveFileAnswer saveFiles,
