@@ -24,8 +24,9 @@ int main(int argc, char* argv[]) {
 
     quillarc::ProgramStringsHook = quillarc::FillProgramStrings;
     const auto prog = quillarc::createMainWindows(QApplication::arguments().mid(1));
-    // Batch mode did its work while the program started: no window, and nothing saved.
-    if (prog->OrbProgObj->BatchMode())
+    // Batch mode did its work while the program started, or another instance took the start
+    // over: no window, and nothing saved.
+    if (prog->OrbProgObj->BatchMode() || prog->OrbProgObj->InstanceWillBeClosed())
         return 0;
     prog->show();
     return QApplication::exec();

@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-microhei
     xvfb xauth
+    xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
+    g++-mingw-w64-x86-64 wine wine64
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-dev)

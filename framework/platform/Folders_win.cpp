@@ -1,4 +1,5 @@
 #include "Folders.h"
+#include "WideText_win.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -8,23 +9,6 @@
 #include <windows.h>
 
 namespace quillarc {
-
-namespace {
-
-std::string utf8FromWide(std::wstring_view wide) {
-    if (wide.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    if (size <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr,
-                        nullptr);
-    return text;
-}
-
-} // namespace
 
 std::string userConfigBase() {
     wchar_t path[MAX_PATH] = {};

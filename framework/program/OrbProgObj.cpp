@@ -1,5 +1,6 @@
 #include "OrbProgObj.h"
 
+#include "KelInstanceManager.h"
 #include "KelSplashScreen.h"
 #include "ModalSeam.h"
 #include "SprResGlobal.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
 #include <algorithm>
 
 namespace quillarc {
@@ -122,7 +124,8 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
     SettingsModel& model = settings_->model();
     model.BatchMode = batchMode_;
 
-    // This program allows several instances, so no instance check is made.
+    if (!AllowMultipleInstances && handOverToOtherInstance(arguments))
+        return false;
     const SystemLanguage system = systemLanguage();
     ApplyLanguage(chooseStartLanguageNumber(readStoredLanguage(progName_), system.identifier, system.fallback,
                                             languages_));
@@ -192,6 +195,42 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
     }
     ApplyLanguage(language_);
     return true;
+}
+
+bool TOrbProgObj::handOverToOtherInstance(const QStringList& arguments) {
+    // A restart passes this, so that the instance that is ending has let go of its lock.
+    if (isSwitch(arguments, "-wait750"))
+        QThread::msleep(750);
+    // Owned by this object: the first instance keeps receiving later starts while it runs.
+    auto* instanceManager = new TInstanceManager(qs(ProgID), owner_, this);
+    instanceManager->NotifyOther = true;
+    instanceManager->BringOtherToFront = false;
+    instanceManager->SendParameters = true;
+    instanceManager->SkipNotifyInBatch = true;
+    if (instanceManager->CheckOtherInstance(arguments)) {
+        instanceWillBeClosed_ = true;
+        // The event loop has not started yet, and exit() outside it does nothing; queued, it
+        // ends the loop as soon as the caller enters it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        return true;
+    }
+    connect(instanceManager, &TInstanceManager::OnActivate, this, &TOrbProgObj::activateFromOtherInstance);
+    connect(instanceManager, &TInstanceManager::OnParameters, this,
+            [this](bool batch, const QStringList& parameters) {
+                Q_EMIT OnNewInstance(EnableBatchProcessor && batch, parameters);
+            });
+    return false;
+}
+
+void TOrbProgObj::activateFromOtherInstance() {
+    // A batch run shows no window, not even on request.
+    if (batchMode_)
+        return;
+    if (!owner_->isVisible() || owner_->isMinimized())
+        owner_->showNormal();
+    owner_->raise();
+    owner_->activateWindow();
 }
 
 void TOrbProgObj::ApplyLanguage(int code) {

@@ -97,12 +97,14 @@ public:
     int CodePage() const { return settings_->model().CodePage; }
     bool CodePageWriteBOM() const { return settings_->model().CodePageWriteBOM; }
     bool BatchMode() const { return batchMode_; }
-    bool InstanceWillBeClosed() const { return false; }
+    // Another instance runs and took this start over: the program ends without its window.
+    bool InstanceWillBeClosed() const { return instanceWillBeClosed_; }
 
     TSettingsObj& settings() { return *settings_; }
     TInfoDialogObj& infoDialog() { return *infoDialog_; }
 
-    // Start-up: true when the program goes on normally, false when batch mode ended it.
+    // Start-up: true when the program goes on normally, false when batch mode ended it or
+    // another instance took the start over.
     bool StartProgram(const QStringList& arguments);
     void ApplyLanguage(int code);
     void UpdateTitle();
@@ -141,6 +143,8 @@ Q_SIGNALS:
     void OnSettingsReset();
     void OnWindowSizeSave(const std::string& section, quillarc::TDocINI& document);
     void OnWindowSizeLoad(const std::string& section, const quillarc::TDocINI& document);
+    // A later start handed its parameters to this instance (batch only with the batch processor).
+    void OnNewInstance(bool batch, const QStringList& parameters);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -151,6 +155,9 @@ private:
     void webEntryTriggered();
     void infoEntryTriggered();
     InfoMakerPages infoMakerPages(int language) const;
+    // Single-instance check: true when another instance took this start over.
+    bool handOverToOtherInstance(const QStringList& arguments);
+    void activateFromOtherInstance();
 
     QMainWindow* owner_;
     TSettingsObj* settings_;
@@ -159,6 +166,7 @@ private:
     TLanguageSet languages_;
     int language_ = 0;
     bool batchMode_ = false;
+    bool instanceWillBeClosed_ = false;
     QString title_;
     std::vector<int> helpTexts_;
 };

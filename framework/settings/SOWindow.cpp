@@ -8,8 +8,10 @@
 #include "Languages.h"
 #include "PaddingButton.h"
 #include "ProgramTexts.h"
+#include "SystemIntegrationDialogs.h"
 #include "UiText.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -261,9 +263,9 @@ void TSOWindow::buildProgramPage(int tab) {
 void TSOWindow::buildSystemIntegrationPage() {
     const SettingsModel& model = owner_.model();
     QWidget* page = addPage(QStringLiteral("tab_systemintegration"), kSettingsTabSystemIntegration);
-    auto section = [&](const QString& name, bool present, bool wired) {
+    auto section = [&](const QString& name, bool present) -> TPaddingButton* {
         if (!present)
-            return;
+            return nullptr;
         auto* heading = new QLabel(page);
         heading->setObjectName(QStringLiteral("la_") + name);
         QFont font = heading->font();
@@ -275,24 +277,32 @@ void TSOWindow::buildSystemIntegrationPage() {
         button->setObjectName(QStringLiteral("bt_") + name);
         button->setPaddingHorizontal(kButtonPaddingHorizontal);
         button->setPaddingVertical(kButtonPaddingVertical);
-        // The file-association and autostart dialogs are not part of this window; until they
-        // exist their buttons cannot be used.
-        button->setEnabled(wired);
-        if (name == QLatin1String("programshortcut"))
-            connect(button, &QPushButton::clicked, this, [] {
-                ShowMessageOK(uiText(1), QStringLiteral("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"),
-                              QStringLiteral("OK"));
-            });
-        else if (name == QLatin1String("contextmenu"))
-            connect(button, &QPushButton::clicked, this, [] {
-                ShowMessageOK(uiText(1), QStringLiteral("ShowSettingsDialogContextMenu NOT IMPLEMENTED"),
-                              QStringLiteral("OK"));
-            });
+        return button;
     };
-    section(QStringLiteral("fileassociations"), model.TabFileAssociations, false);
-    section(QStringLiteral("programshortcut"), model.TabProgramShortCut, true);
-    section(QStringLiteral("contextmenu"), model.TabContextMenu, true);
-    section(QStringLiteral("autostart"), model.TabAutoStart, false);
+    if (TPaddingButton* button = section(QStringLiteral("fileassociations"), model.TabFileAssociations))
+        connect(button, &QPushButton::clicked, this, [&model] {
+            ShowFileAssociationsDialog(
+                QString::fromStdString(model.ProgName), QCoreApplication::applicationFilePath(),
+                offeredFileTypes(model.FileExtensionSettings, model.ProgFileExtSettings(), Str(11),
+                                 model.FileExtensions));
+        });
+    if (TPaddingButton* button = section(QStringLiteral("programshortcut"), model.TabProgramShortCut))
+        connect(button, &QPushButton::clicked, this, [] {
+            ShowMessageOK(uiText(1), QStringLiteral("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"),
+                          QStringLiteral("OK"));
+        });
+    if (TPaddingButton* button = section(QStringLiteral("contextmenu"), model.TabContextMenu))
+        connect(button, &QPushButton::clicked, this, [] {
+            ShowMessageOK(uiText(1), QStringLiteral("ShowSettingsDialogContextMenu NOT IMPLEMENTED"),
+                          QStringLiteral("OK"));
+        });
+    if (TPaddingButton* button = section(QStringLiteral("autostart"), model.TabAutoStart))
+        connect(button, &QPushButton::clicked, this, [&model] {
+            const int options = kAutostartOfferNone | kAutostartOfferNormal |
+                                (model.EnableParameterTray ? kAutostartOfferTray : 0);
+            ShowAutostartDialog(QString::fromStdString(model.ProgName),
+                                QCoreApplication::applicationFilePath(), options, model.EnableBatchProcessor);
+        });
     addHelpPanel(page, QStringLiteral("hp_systemintegration"), owner_.ProgURLRef);
 }
 

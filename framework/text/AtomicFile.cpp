@@ -138,6 +138,11 @@ bool replaceTarget(const fs::path& temp, const fs::path& target, std::error_code
 } // namespace
 
 bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::error_code& error) {
+    return writeFileAtomically(target, bytes, fs::perms::owner_read | fs::perms::owner_write, error);
+}
+
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, fs::perms newFilePermissions,
+                         std::error_code& error) {
     error.clear();
     TempFile temp;
     if (!createTemp(target, temp, error))
@@ -148,8 +153,8 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, std::er
     if (ok) {
         std::error_code ignored;
         const fs::file_status existing = fs::status(target, ignored);
-        if (fs::exists(existing))
-            fs::permissions(temp.path, existing.permissions(), ignored);
+        fs::permissions(temp.path, fs::exists(existing) ? existing.permissions() : newFilePermissions,
+                        ignored);
         ok = replaceTarget(temp.path, target, error);
     }
     if (!ok) {

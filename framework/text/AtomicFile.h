@@ -14,4 +14,9 @@ namespace quillarc {
 // file keeps its permissions.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::error_code& error);
 
+// The same, for files that other users or the desktop must read (desktop entries, MIME
+// packages): a new file gets the given permissions, a replaced one keeps its own.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         std::filesystem::perms newFilePermissions, std::error_code& error);
+
 } // namespace quillarc

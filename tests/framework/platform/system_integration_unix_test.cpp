@@ -1,0 +1,346 @@
+#include "FreedesktopFixture.h"
+#include "SystemIntegration.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quillarc::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kOurType = "application/x-quillarc-settings";
+
+// Program folders with every character that needs the Exec quoting or the string escapes.
+const std::vector<std::string> kAwkwardFolders = {
+    "plain",      "My Programs",      R"(it's "quoted")",    R"(back\slash)",
+    "$HOME `id`", "100% ~#;&|<>*?()", "tab\there and\nline", "Größe",
+};
+
+class SystemIntegrationTest : public FreedesktopTest {
+protected:
+    fs::path mimeapps() const { return path("home/.config/mimeapps.list"); }
+    fs::path ourEntry() const { return path("home/.local/share/applications/quillarc-settings.desktop"); }
+    fs::path ourPackage() const { return path("home/.local/share/mime/packages/quillarc-settings.xml"); }
+
+    // A glob database as update-mime-database writes it, in a system data folder.
+    void writeSystemGlobs(std::string_view lines) const { writeFile(path("usr/share/mime/globs2"), lines); }
+
+    // Another program's desktop entry in the user's applications folder.
+    void writeForeignEntry(std::string_view id, std::string_view exec) const {
+        writeFile(path("home/.local/share/applications") / utf8Path(id),
+                  "[Desktop Entry]\nType=Application\nName=Other\nExec=" + std::string(exec) + "\n");
+    }
+};
+
+TEST_F(SystemIntegrationTest, StartupFoldersFollowTheXdgVariables) {
+    struct Case {
+        std::optional<std::string> configHome;
+        std::optional<std::string> configDirs;
+        std::string user;
+        std::string allUsers;
+    };
+    const std::string t = temp.file("x");
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
+        {"relative/config", "relative:" + t + "/a/:" + t + "/b", temp.file("home/.config/autostart"),
+         t + "/a/autostart"},
+        {t + "/config/", t + "/c", t + "/config/autostart", t + "/c/autostart"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv configHomeValue("XDG_CONFIG_HOME", c.configHome);
+        ScopedEnv configDirsValue("XDG_CONFIG_DIRS", c.configDirs);
+        SCOPED_TRACE(c.configHome.value_or("(unset)") + " | " + c.configDirs.value_or("(unset)"));
+        EXPECT_EQ(startupFolder(false), c.user);
+        EXPECT_EQ(startupFolder(true), c.allUsers);
+        EXPECT_EQ(startupEntryPath(true, "QuillarcTray"), c.allUsers + "/QuillarcTray.desktop");
+    }
+}
+
+TEST_F(SystemIntegrationTest, ProgramPathComesBackThroughTheDesktopEntry) {
+    for (const std::string& folder : kAwkwardFolders) {
+        SCOPED_TRACE(folder);
+        const std::string program = makeProgram(folder + "/quillarc");
+        ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+    }
+}
+
+TEST_F(SystemIntegrationTest, ExecLinesUseQuotingAndEscapesOnlyWhereNeeded) {
+    // Simple readers (xdg-mime) take the first word as it is, so a plain path stays unquoted.
+    const std::pair<std::string, std::string> cases[] = {
+        {"/opt/quillarc/quillarc", "Exec=/opt/quillarc/quillarc %f\n"},
+        {"/opt/My Apps/quillarc", "Exec=\"/opt/My Apps/quillarc\" %f\n"},
+        {R"(/opt/a\b$c"d`e/100%)", R"(Exec="/opt/a\\\\b\\$c\\"d\\`e/100%%" %f)"
+                                   "\n"},
+    };
+    for (const auto& [program, line] : cases) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+        EXPECT_THAT(readFile(ourEntry()), HasSubstr("\n" + line));
+    }
+}
+
+TEST_F(SystemIntegrationTest, DesktopFileValidateAcceptsEveryEntryWeWrite) {
+    if (!hasTool("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+    for (const std::string& folder : kAwkwardFolders) {
+        SCOPED_TRACE(folder);
+        const std::string program = temp.file(folder + "/quillarc");
+        ASSERT_TRUE(AssociateFileType(".qks", "Quillarc & <Settings>", program, false));
+        EXPECT_EQ(
+            validationErrors(pathUtf8(path("home/.local/share/applications/quillarc-settings.desktop"))), "");
+        for (const bool allUsers : {false, true}) {
+            ASSERT_TRUE(createStartupEntry(allUsers, "QuillarcTray", program, "-tray"));
+            EXPECT_EQ(validationErrors(startupEntryPath(allUsers, "QuillarcTray")), "");
+        }
+    }
+}
+
+TEST_F(SystemIntegrationTest, ReadsTheProgramOfHandWrittenEntries) {
+    writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"gedit %U", "gedit"},
+        {"/usr/bin/gedit --new-window %U", "/usr/bin/gedit"},
+        {"\"/opt/Other App/run\" %f", "/opt/Other App/run"},
+        {"'/opt/single quoted/run' %f", "/opt/single quoted/run"},
+        {R"("/opt/a\\\\b \\$x/run" %f)", R"(/opt/a\b $x/run)"},
+        {"/opt/100%%/run %F", "/opt/100%/run"},
+    };
+    for (const auto& [exec, program] : cases) {
+        SCOPED_TRACE(exec);
+        writeForeignEntry("other.desktop", exec);
+        writeFile(mimeapps(), "[Default Applications]\ntext/x-fixture=other.desktop\n");
+        EXPECT_EQ(ReadAssociatedProgram("fix"), program);
+    }
+}
+
+TEST_F(SystemIntegrationTest, DefaultIsTheFirstInstalledEntryOfTheFirstListThatNamesOne) {
+    writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    ScopedEnv desktops("XDG_CURRENT_DESKTOP", "KDE:GNOME");
+    // From the list consulted last to the one consulted first: each one added overrides.
+    const std::string lists[] = {
+        "usr/share/applications/mimeapps.list",
+        "usr/share/applications/gnome-mimeapps.list",
+        "home/.local/share/applications/mimeapps.list",
+        "home/.local/share/applications/kde-mimeapps.list",
+        "etc/xdg/mimeapps.list",
+        "etc/xdg/gnome-mimeapps.list",
+        "home/.config/mimeapps.list",
+        "home/.config/gnome-mimeapps.list",
+        "home/.config/kde-mimeapps.list",
+    };
+    int n = 0;
+    for (const std::string& list : lists) {
+        SCOPED_TRACE(list);
+        const std::string name = "p" + std::to_string(++n);
+        writeForeignEntry(name + ".desktop", "/opt/" + name);
+        writeFile(path(list), "[Added Associations]\ntext/x-fixture=nothing.desktop;\n[Default "
+                              "Applications]\ntext/x-fixture=missing.desktop;" +
+                                  name + ".desktop;\n");
+        EXPECT_EQ(ReadAssociatedProgram(".fix"), "/opt/" + name);
+    }
+
+    // A list whose entries are all missing is passed over; entries may sit in vendor folders.
+    writeFile(path("home/.config/kde-mimeapps.list"),
+              "[Default Applications]\ntext/x-fixture=missing.desktop\n");
+    EXPECT_EQ(ReadAssociatedProgram(".fix"), "/opt/p8");
+    writeFile(path("usr/share/applications/vendor/sub/app.desktop"),
+              "[Desktop Entry]\nType=Application\nName=App\nExec=/opt/vendor-app\n");
+    writeFile(path("home/.config/kde-mimeapps.list"),
+              "[Default Applications]\ntext/x-fixture=vendor-sub-app.desktop\n");
+    EXPECT_EQ(ReadAssociatedProgram(".fix"), "/opt/vendor-app");
+}
+
+TEST_F(SystemIntegrationTest, TypeComesFromTheGlobDatabasesWithoutShadowingOthers) {
+    struct Case {
+        const char* name;
+        std::string userGlobs;
+        std::string systemGlobs;
+        std::string type;
+    };
+    const Case cases[] = {
+        {"system type", "", "50:text/plain:*.txt\n", "text/plain"},
+        {"globs ignore case", "", "50:text/plain:*.TXT\n", "text/plain"},
+        {"case-sensitive glob", "", "50:text/x-upper:*.TXT:cs\n", "application/x-plain-notes"},
+        {"highest weight", "", "40:text/x-low:*.txt\n60:text/x-high:*.txt\n", "text/x-high"},
+        {"user database first", "50:text/x-user:*.txt\n", "50:text/plain:*.txt\n", "text/x-user"},
+        {"globs hidden by the user", "0:text/plain:__NOGLOBS__\n", "50:text/plain:*.txt\n",
+         "application/x-plain-notes"},
+        {"other patterns", "", "50:text/plain:*.txt.gz\n50:text/x-readme:README.txt\n",
+         "application/x-plain-notes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder data;
+        ScopedEnv dataHomeValue("XDG_DATA_HOME", data.file("user"));
+        ScopedEnv dataDirsValue("XDG_DATA_DIRS", data.file("system"));
+        writeFile(data.path() / "user/mime/globs2", c.userGlobs);
+        writeFile(data.path() / "system/mime/globs2", c.systemGlobs);
+        const std::string program = makeProgram("bin/quillarc");
+
+        ASSERT_TRUE(AssociateFileType(".txt", "Plain Notes", program, false));
+        const std::string entry = readFile(data.path() / "user/applications/plain-notes.desktop");
+        EXPECT_THAT(entry, HasSubstr("\nMimeType=" + c.type + ";\n"));
+        EXPECT_EQ(fs::exists(data.path() / "user/mime/packages/plain-notes.xml"),
+                  c.type == "application/x-plain-notes");
+        EXPECT_THAT(readFile(mimeapps()),
+                    HasSubstr("[Default Applications]\n" + c.type + "=plain-notes.desktop\n"));
+        EXPECT_EQ(ReadAssociatedProgram(".TXT"), program);
+        ASSERT_TRUE(RemoveFileTypeAssociation(".txt", false));
+    }
+}
+
+TEST_F(SystemIntegrationTest, DesktopToolsSeeTheAssociation) {
+    if (const std::string tool =
+            missingTool({"xdg-mime", "mimetype", "update-mime-database", "update-desktop-database"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is not installed (xdg-utils, libfile-mimeinfo-perl, shared-mime-info, "
+                     << "desktop-file-utils)";
+    const std::string file = temp.file("x.qks");
+    writeFile(file, "[Settings]\nLength=12\n");
+    // xdg-mime takes the first word of the Exec line as it is; a quoted one it finds through
+    // the cache that update-desktop-database writes.
+    for (const std::string& folder : {std::string("bin"), std::string(R"(My Programs/it's "q")")}) {
+        SCOPED_TRACE(folder);
+        const std::string program = makeProgram(folder + "/quillarc");
+        ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, true));
+        EXPECT_EQ(runTool({"xdg-mime", "query", "filetype", file}).output, std::string(kOurType) + "\n");
+        EXPECT_EQ(runTool({"xdg-mime", "query", "default", kOurType}).output, "quillarc-settings.desktop\n");
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+
+        ASSERT_TRUE(RemoveFileTypeAssociation(".qks", true));
+        EXPECT_THAT(runTool({"xdg-mime", "query", "filetype", file}).output, Not(HasSubstr(kOurType)));
+        EXPECT_EQ(runTool({"xdg-mime", "query", "default", kOurType}).output, "");
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), std::nullopt);
+    }
+}
+
+TEST_F(SystemIntegrationTest, WithoutNotifyTheDatabasesAreLeftAloneAndTheAssociationStillReads) {
+    const std::string program = makeProgram("bin/quillarc");
+    ASSERT_TRUE(AssociateFileType("QKS", "Quillarc Settings", program, false));
+    EXPECT_FALSE(fs::exists(path("home/.local/share/mime/globs2")));
+    EXPECT_FALSE(fs::exists(path("home/.local/share/applications/mimeinfo.cache")));
+    EXPECT_THAT(readFile(ourPackage()),
+                HasSubstr("<mime-type type=\"application/x-quillarc-settings\">\n"
+                          "    <comment>Quillarc Settings</comment>\n    <glob pattern=\"*.qks\"/>"));
+    EXPECT_EQ(fs::status(ourEntry()).permissions() & fs::perms::all, fs::perms(0644));
+    for (const char* extension : {".qks", "qks", ".Qks"})
+        EXPECT_EQ(ReadAssociatedProgram(extension), program) << extension;
+}
+
+// What was there before the association is there, byte for byte, after it is removed.
+TEST_F(SystemIntegrationTest, RemovingTheAssociationRemovesWhatItAddedAndNothingElse) {
+    const std::string lf = "# Chosen by hand\n"
+                           "[Default Applications]\n"
+                           "text/plain=gedit.desktop\n"
+                           "\n"
+                           "[Added Associations]\n"
+                           "application/x-quillarc-settings=other-editor.desktop;\n"
+                           "\n"
+                           "[Removed Associations]\n"
+                           "image/png=eog.desktop;\n";
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string cases[] = {lf, crlf, "[Removed Associations]\nimage/png=eog.desktop;\n", ""};
+
+    const std::string program = makeProgram("bin/quillarc");
+    writeForeignEntry("other-editor.desktop", "/opt/other %f");
+    writeFile(
+        path("home/.local/share/mime/packages/other.xml"),
+        "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+        "<mime-type type=\"text/x-other\"><glob pattern=\"*.oth\"/></mime-type></mime-info>\n");
+    for (const std::string& original : cases) {
+        SCOPED_TRACE(original);
+        writeFile(mimeapps(), original);
+        const std::string eol = original == crlf ? "\r\n" : "\n";
+
+        ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, true));
+        const std::string associated = readFile(mimeapps());
+        EXPECT_THAT(associated,
+                    HasSubstr("\napplication/x-quillarc-settings=quillarc-settings.desktop" + eol));
+        EXPECT_THAT(associated, HasSubstr("application/x-quillarc-settings=quillarc-settings.desktop;"));
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+
+        ASSERT_TRUE(RemoveFileTypeAssociation(".qks", true));
+        EXPECT_EQ(readFile(mimeapps()), original);
+        EXPECT_FALSE(fs::exists(ourEntry()));
+        EXPECT_FALSE(fs::exists(ourPackage()));
+        EXPECT_TRUE(fs::exists(path("home/.local/share/applications/other-editor.desktop")));
+        EXPECT_TRUE(fs::exists(path("home/.local/share/mime/packages/other.xml")));
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), std::nullopt);
+        EXPECT_FALSE(RemoveFileTypeAssociation(".qks", false)) << "nothing is left to remove";
+    }
+}
+
+TEST_F(SystemIntegrationTest, AnotherProgramsDefaultIsReadAndReplacedButNotRemoved) {
+    writeSystemGlobs("50:application/x-other-settings:*.qks\n");
+    writeForeignEntry("other-editor.desktop", "/opt/Other/other %f");
+    writeFile(mimeapps(), "[Default Applications]\napplication/x-other-settings=other-editor.desktop\n");
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), "/opt/Other/other");
+    EXPECT_FALSE(RemoveFileTypeAssociation(".qks", false)) << "the default is not ours";
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), "/opt/Other/other");
+
+    const std::string program = makeProgram("bin/quillarc");
+    ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+    EXPECT_EQ(readFile(mimeapps()), "[Default Applications]\n"
+                                    "application/x-other-settings=quillarc-settings.desktop\n"
+                                    "[Added Associations]\n"
+                                    "application/x-other-settings=quillarc-settings.desktop;\n");
+    EXPECT_FALSE(fs::exists(ourPackage())) << "the other program's type is used, not shadowed";
+
+    // The user picks the other program again: our entry stays listed, the default is theirs.
+    writeFile(mimeapps(), "[Default Applications]\napplication/x-other-settings=other-editor.desktop\n");
+    EXPECT_FALSE(RemoveFileTypeAssociation(".qks", false));
+    EXPECT_TRUE(fs::exists(ourEntry()));
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), "/opt/Other/other");
+}
+
+TEST_F(SystemIntegrationTest, AssociatingUnderAnotherTypeNameReplacesTheEarlierAssociation) {
+    const std::string original = "[Default Applications]\ntext/plain=gedit.desktop\n";
+    writeFile(mimeapps(), original);
+    const std::string program = makeProgram("bin/quillarc");
+    ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+    ASSERT_TRUE(AssociateFileType(".qks", "Quillarc-Einstellungen", program, false));
+
+    EXPECT_FALSE(fs::exists(ourEntry()));
+    EXPECT_FALSE(fs::exists(ourPackage()));
+    EXPECT_THAT(readFile(mimeapps()), Not(HasSubstr("quillarc-settings")));
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+    ASSERT_TRUE(RemoveFileTypeAssociation(".qks", false));
+    EXPECT_EQ(readFile(mimeapps()), original);
+    EXPECT_FALSE(fs::exists(path("home/.local/share/applications/quillarc-einstellungen.desktop")));
+}
+
+TEST_F(SystemIntegrationTest, RefusesMissingExtensionsAndFoldersThatCannotBeWritten) {
+    const std::string program = makeProgram("bin/quillarc");
+    for (const char* extension : {"", ".", " "}) {
+        SCOPED_TRACE(extension);
+        EXPECT_FALSE(AssociateFileType(extension, "Quillarc Settings", program, false));
+        EXPECT_EQ(ReadAssociatedProgram(extension), std::nullopt);
+        EXPECT_FALSE(RemoveFileTypeAssociation(extension, false));
+    }
+    EXPECT_FALSE(fs::exists(mimeapps()));
+
+    // A file where the data folder should be: even root cannot create folders below it.
+    writeFile(path("blocker"), "");
+    ScopedEnv blocked("XDG_DATA_HOME", temp.file("blocker/share"));
+    EXPECT_FALSE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+    EXPECT_FALSE(fs::exists(mimeapps())) << "no default may point at an entry that was not written";
+}
+
+TEST_F(SystemIntegrationTest, MissingXdgHomesFallBackToTheHomeFolder) {
+    ScopedEnv noDataHome("XDG_DATA_HOME", std::nullopt);
+    ScopedEnv relativeConfigHome("XDG_CONFIG_HOME", "relative");
+    const std::string program = makeProgram("bin/quillarc");
+    ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+    EXPECT_TRUE(fs::exists(ourEntry()));
+    EXPECT_TRUE(fs::exists(mimeapps()));
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+}
+
+} // namespace
+} // namespace quillarc::test

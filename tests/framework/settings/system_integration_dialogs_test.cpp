@@ -1,0 +1,302 @@
+#include "ColumnLabel.h"
+#include "KelConfig.h"
+#include "KelSettingsObject.h"
+#include "ModalSeam.h"
+#include "SOWindow.h"
+#include "SprResGlobal.h"
+#include "SystemIntegration.h"
+#include "SystemIntegrationDialogs.h"
+#include "TestFiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace quillarc {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ShownBox {
+    QString caption;
+    QString text;
+};
+
+// The settings dialog's System Integration tab with both sections, over the real per-user
+// places of this platform (the test main points HOME and the XDG folders at a temporary
+// folder). Each test gets fresh folders.
+class SystemIntegrationDialogsTest : public testing::Test {
+protected:
+    SystemIntegrationDialogsTest()
+        : configHome_("XDG_CONFIG_HOME", folder_.file("config")),
+          configDirs_("XDG_CONFIG_DIRS", folder_.file("etc/xdg")),
+          dataHome_("XDG_DATA_HOME", folder_.file("data")), desktop_("XDG_CURRENT_DESKTOP", std::nullopt) {
+        LoadLanguage(0);
+        SettingsModel& model = settings.model();
+        model.ProgName = "Quillarc";
+        model.setProgFileExtSettings("qks");
+        model.TabFileAssociations = true;
+        model.TabAutoStart = true;
+        model.EnableBatchProcessor = true;
+        model.AddTab(14, "general");
+        settings.ShowSettingsDialog(7003);
+    }
+    ~SystemIntegrationDialogsTest() override {
+        if (settings.window() != nullptr)
+            settings.window()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void click(const char* name) {
+        auto* button = settings.window()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+
+    fs::path userEntry(const char* name) const { return folder_.path() / "config/autostart" / name; }
+    fs::path commonEntry(const char* name) const { return folder_.path() / "etc/xdg/autostart" / name; }
+    static std::string programPath() { return QCoreApplication::applicationFilePath().toStdString(); }
+
+    test::TempFolder folder_;
+    test::ScopedEnv configHome_;
+    test::ScopedEnv configDirs_;
+    test::ScopedEnv dataHome_;
+    test::ScopedEnv desktop_;
+    TSettingsObj settings;
+    std::vector<ShownBox> boxes;
+    // Answers the dialog under test; message boxes are recorded and closed.
+    std::function<int(QDialog&)> onDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    ScopedModalAnswerer answerer_{[this](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            boxes.push_back(ShownBox{box->windowTitle(), box->text()});
+            return 0;
+        }
+        return onDialog(dialog);
+    }};
+};
+
+template <class T> T* child(QWidget& parent, const char* name) {
+    return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+// What the autostart dialog showed: "none", "normal", "tray" or "-" for the checked mode, and
+// whether "all users" was checked.
+struct ShownState {
+    std::string mode;
+    bool allUsers;
+    bool trayOffered;
+};
+
+ShownState shownState(QDialog& dialog) {
+    ShownState shown{"-", child<QRadioButton>(dialog, "rb_allusers")->isChecked(),
+                     child<QRadioButton>(dialog, "rb_tray") != nullptr};
+    for (const char* mode : {"none", "normal", "tray"}) {
+        auto* radio = child<QRadioButton>(dialog, (std::string("rb_") + mode).c_str());
+        if (radio != nullptr && radio->isChecked())
+            shown.mode = mode;
+    }
+    return shown;
+}
+
+TEST_F(SystemIntegrationDialogsTest, AutostartChoiceIsWrittenAndReadBack) {
+    struct Step {
+        const char* mode;
+        const char* users;
+        const char* shownMode; // what the dialog shows before the choice
+        bool shownAllUsers;
+        bool userEntry;
+        bool commonEntry;
+    } const steps[] = {
+        {"rb_normal", "rb_currentuser", "none", false, true, false},
+        {"rb_normal", "rb_allusers", "normal", false, false, true},
+        {"rb_none", "rb_currentuser", "normal", true, false, false},
+        {"rb_normal", "rb_currentuser", "none", false, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.mode + std::string(" ") + step.users);
+        boxes.clear();
+        std::optional<ShownState> shown;
+        onDialog = [&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Auto Start Settings"));
+            shown = shownState(dialog);
+            child<QRadioButton>(dialog, step.mode)->setChecked(true);
+            child<QRadioButton>(dialog, step.users)->setChecked(true);
+            child<QAbstractButton>(dialog, "bt_save")->click();
+            return dialog.result();
+        };
+        click("bt_autostart");
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->mode, step.shownMode);
+        EXPECT_EQ(shown->allUsers, step.shownAllUsers);
+        EXPECT_FALSE(shown->trayOffered) << "this program offers no tray start";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("Information"));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("The Auto Start Settings have been changed successfully."));
+        EXPECT_EQ(fs::exists(userEntry("Quillarc.desktop")), step.userEntry);
+        EXPECT_EQ(fs::exists(commonEntry("Quillarc.desktop")), step.commonEntry);
+    }
+}
+
+TEST_F(SystemIntegrationDialogsTest, ExistingTrayEntryForAllUsersIsShownAndRemoved) {
+    ASSERT_TRUE(createStartupEntry(true, "QuillarcTray", programPath(), "-tray"));
+    onDialog = [&](QDialog& dialog) {
+        const ShownState shown = shownState(dialog);
+        EXPECT_EQ(shown.mode, "-") << "the tray mode is not offered, so no mode is checked";
+        EXPECT_TRUE(shown.allUsers);
+        child<QRadioButton>(dialog, "rb_normal")->setChecked(true);
+        child<QRadioButton>(dialog, "rb_currentuser")->setChecked(true);
+        child<QAbstractButton>(dialog, "bt_save")->click();
+        return dialog.result();
+    };
+    click("bt_autostart");
+    EXPECT_FALSE(fs::exists(commonEntry("QuillarcTray.desktop")));
+    EXPECT_TRUE(fs::exists(userEntry("Quillarc.desktop")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Information"));
+}
+
+TEST_F(SystemIntegrationDialogsTest, CancelAndTheCloseBoxChangeNothing) {
+    ASSERT_TRUE(createStartupEntry(false, "Quillarc", programPath(), ""));
+    const std::string before = test::readFile(userEntry("Quillarc.desktop"));
+    for (const bool closeBox : {false, true}) {
+        onDialog = [&](QDialog& dialog) {
+            child<QRadioButton>(dialog, "rb_none")->setChecked(true);
+            if (closeBox)
+                dialog.reject();
+            else
+                child<QAbstractButton>(dialog, "bt_cancel")->click();
+            return dialog.result();
+        };
+        click("bt_autostart");
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(test::readFile(userEntry("Quillarc.desktop")), before);
+}
+
+TEST_F(SystemIntegrationDialogsTest, AutostartThatCannotBeWrittenShowsTheError) {
+    // A file where the autostart folder belongs: no entry can be created there.
+    test::writeFile(folder_.path() / "config/autostart", "not a folder");
+    onDialog = [&](QDialog& dialog) {
+        child<QRadioButton>(dialog, "rb_normal")->setChecked(true);
+        child<QAbstractButton>(dialog, "bt_save")->click();
+        return dialog.result();
+    };
+    click("bt_autostart");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral(
+                  "It was not possible to change the Auto Start Settings. Do you have the required rights?"));
+    EXPECT_EQ(test::readFile(folder_.path() / "config/autostart"), "not a folder");
+}
+
+// The file-association dialog's first row as the user sees it.
+struct Row {
+    QString status;
+    bool associateShown;
+    bool deleteShown;
+};
+
+Row shownRow(QDialog& dialog) {
+    return {child<TColumnLabel>(dialog, "la_status0")->text(),
+            !child<QWidget>(dialog, "bt_associate0")->isHidden(),
+            !child<QWidget>(dialog, "bt_delete0")->isHidden()};
+}
+
+const QString kNotAssociated = QStringLiteral("File Extension:\tqks\nStatus: \t\\b\\c9B0000 Not associated");
+const QString kAssociated = QStringLiteral("File Extension:\tqks\nStatus: \t\\b\\c007500 Associated");
+
+TEST_F(SystemIntegrationDialogsTest, AssociateAndDeleteTheSettingsExtension) {
+    std::vector<Row> rows;
+    onDialog = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File Associations"));
+        EXPECT_EQ(child<QLabel>(dialog, "la_description0")->text(), QStringLiteral("Settings"));
+        EXPECT_EQ(child<QWidget>(dialog, "la_description1"), nullptr) << "one type is offered";
+        rows.push_back(shownRow(dialog));
+        child<QAbstractButton>(dialog, "bt_associate0")->click();
+        rows.push_back(shownRow(dialog));
+        child<QAbstractButton>(dialog, "bt_delete0")->click();
+        rows.push_back(shownRow(dialog));
+        child<QAbstractButton>(dialog, "bt_close")->click();
+        return dialog.result();
+    };
+    click("bt_fileassociations");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, kNotAssociated);
+    EXPECT_TRUE(rows[0].associateShown);
+    EXPECT_FALSE(rows[0].deleteShown);
+    EXPECT_EQ(rows[1].status, kAssociated);
+    EXPECT_FALSE(rows[1].associateShown);
+    EXPECT_TRUE(rows[1].deleteShown);
+    EXPECT_EQ(rows[2].status, kNotAssociated);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Information"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("The file extension qks has been associated with this program successfully."));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("The association has been deleted successfully."));
+    EXPECT_FALSE(ReadAssociatedProgram("qks").has_value());
+}
+
+TEST_F(SystemIntegrationDialogsTest, AnotherProgramIsNamedAndReplacedOnlyAfterYes) {
+    ASSERT_TRUE(AssociateFileType("qks", "Other Settings", "/opt/other/bin/other", false));
+    for (const char* answer : {"bt_no", "bt_yes"}) {
+        SCOPED_TRACE(answer);
+        boxes.clear();
+        QString question;
+        std::vector<Row> rows;
+        onDialog = [&](QDialog& dialog) {
+            if (dialog.findChild<QWidget*>(QStringLiteral("la_prompt")) != nullptr) {
+                question = child<QLabel>(dialog, "la_prompt")->text();
+                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Warning"));
+                child<QAbstractButton>(dialog, answer)->click();
+                return dialog.result();
+            }
+            rows.push_back(shownRow(dialog));
+            child<QAbstractButton>(dialog, "bt_associate0")->click();
+            rows.push_back(shownRow(dialog));
+            return int(QDialog::Accepted);
+        };
+        click("bt_fileassociations");
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].status,
+                  QStringLiteral("File Extension:\tqks\nStatus: \t\\b\\c9B0000 Associated with "
+                                 "another program\n \t/opt/other/bin/other"));
+        EXPECT_TRUE(rows[0].associateShown);
+        question.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_TRUE(question.contains(QStringLiteral("qks-files are currently associated")));
+        EXPECT_TRUE(question.contains(QStringLiteral("/opt/other/bin/other")));
+        EXPECT_TRUE(question.contains(QStringLiteral("associate qks-files with this program instead?")));
+        if (QLatin1String(answer) == QLatin1String("bt_no")) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(rows[1].status, rows[0].status);
+            EXPECT_EQ(ReadAssociatedProgram("qks"), "/opt/other/bin/other");
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, QStringLiteral("Information"));
+            EXPECT_EQ(rows[1].status, kAssociated);
+            EXPECT_EQ(ReadAssociatedProgram("qks"), programPath());
+        }
+    }
+}
+
+TEST(OfferedFileTypes, SettingsExtensionFirstThenLinesWithABar) {
+    EXPECT_EQ(
+        offeredFileTypes(true, "qks", "Settings", {"txt | Text File", "no bar here", " md|Markdown |x "}),
+        (std::vector<OfferedFileType>{{"qks", "Settings"}, {"txt", "Text File"}, {"md", "Markdown |x"}}));
+    EXPECT_EQ(offeredFileTypes(false, "qks", "Settings", {}), std::vector<OfferedFileType>{});
+}
+
+TEST(AssociationStatus, ComparesThePathWithoutRegardToCase) {
+    const QString path = QStringLiteral("C:/Programs/Quillarc/Quillarc.exe");
+    EXPECT_EQ(associationStatus(std::nullopt, path), AssociationStatus::NotAssociated);
+    EXPECT_EQ(associationStatus("c:/programs/QUILLARC/quillarc.EXE", path), AssociationStatus::Associated);
+    EXPECT_EQ(associationStatus("C:/Programs/Other/Other.exe", path), AssociationStatus::OtherProgram);
+}
+
+} // namespace
+} // namespace quillarc
