@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build run test bench fuzz clean
+.PHONY: all setup configure build run test test-sanitize package bench fuzz clean
 
 all: build
 
@@ -24,6 +24,20 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD_DIR)/quillarc_<version>_<architecture>.deb, with a stripped
+# program (cmake/Packaging.cmake).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (CMakePresets.json, preset "sanitize").
+SANITIZE_DIR ?= build-sanitize
+
+test-sanitize: setup
+	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then cmake --preset sanitize; fi
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 bench: build
 	$(BUILD_DIR)/bench/generator_bench
@@ -54,4 +68,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)

@@ -12,6 +12,7 @@ struct PasswordSettings {
     std::string specialCharacters = "!?.:,_(){}[]/\\%@#$~-+";
     bool atLeastOneOfEachCharacterClass = true;
     bool createNewPasswordForClipboard = false;
+    bool clearClipboardAfter30Seconds = false;
     bool saveCreatedPasswordsInHistory = true;
 };
 

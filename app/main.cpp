@@ -1,3 +1,5 @@
+#include "BatchOptions.h"
+#include "BatchOutput.h"
 #include "OrbProgObj.h"
 #include "ProgramPictures.h"
 #include "ProgramStrings.h"
@@ -7,27 +9,72 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+QtMessageHandler defaultMessageHandler = nullptr;
+
+// Without XDG_RUNTIME_DIR (cron, ssh, su) Qt warns on standard error and falls back to a
+// private folder of its own. A batch run keeps standard error for its own messages, so that
+// scripts can tell a real failure from this notice.
+void batchMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    defaultMessageHandler(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    // Help and version are answered before Qt looks for a display, so they work anywhere.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    switch (quillarc::earlyAction(arguments)) {
+    case quillarc::EarlyAction::PrintUsage:
+        std::fputs(quillarc::usageText().c_str(), stdout);
+        return 0;
+    case quillarc::EarlyAction::PrintVersion:
+        std::fputs(quillarc::versionText("Quillarc", quillarc::TOrbProgObj::ProgVersion()).c_str(), stdout);
+        return 0;
+    case quillarc::EarlyAction::Start:
+        break;
+    }
+    const bool batch = quillarc::isBatchStart(arguments);
+#ifndef _WIN32
+    if (quillarc::needsOffscreenPlatform(arguments, [](const char* name) { return std::getenv(name); }))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    if (batch)
+        defaultMessageHandler = qInstallMessageHandler(batchMessageHandler);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillarc"));
     QApplication::setOrganizationName(QStringLiteral("Tevrano"));
+    // Lets Wayland desktops match the window with the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tevrano.Quillarc"));
     QApplication::setWindowIcon(quillarc::programIcon());
 
     // The random source exists before any window can ask it for a password.
     if (!quillarc::initProcessRandom()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Quillarc"),
-                              QStringLiteral("The system offers no secure random numbers, so no password "
-                                             "can be made safely."));
+        const char* reason = "The system offers no secure random numbers, so no password can be made safely.";
+        // A batch run may have nobody to click a message away.
+        if (batch)
+            return quillarc::reportError(stderr, std::string("quillarc: ") + reason, quillarc::kExitFailure);
+        QMessageBox::critical(nullptr, QStringLiteral("Quillarc"), QString::fromLatin1(reason));
         return 1;
     }
 
     quillarc::ProgramStringsHook = quillarc::FillProgramStrings;
     const auto prog = quillarc::createMainWindows(QApplication::arguments().mid(1));
-    // Batch mode did its work while the program started, or another instance took the start
-    // over: no window, and nothing saved.
-    if (prog->OrbProgObj->BatchMode() || prog->OrbProgObj->InstanceWillBeClosed())
+    // Another instance took the start over, or batch mode loaded its settings while the
+    // program started and only prints what its options ask for: no window, and nothing saved.
+    if (prog->OrbProgObj->InstanceWillBeClosed())
         return 0;
+    if (prog->OrbProgObj->BatchMode())
+        return prog->runBatch();
     prog->show();
     return QApplication::exec();
 }

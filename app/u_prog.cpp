@@ -1,5 +1,6 @@
 #include "u_prog.h"
 
+#include "BatchOutput.h"
 #include "KelQuillarc.h"
 #include "OrbProgObj.h"
 #include "ProgramPictures.h"
@@ -10,7 +11,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,15 +21,38 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace quillarc {
 
 namespace {
+
+std::chrono::milliseconds clipboardClearDelay = std::chrono::seconds(30);
+
+// The password with the marks that keep it out of clipboard histories: managers that honour
+// them neither store the password nor show it in their lists or sync it to other devices.
+QMimeData* secretClipboardData(const QString& password) {
+    auto* data = new QMimeData;
+    data->setText(password);
+#ifdef Q_OS_WIN
+    // A registered format that the clipboard history and the cloud clipboard skip. Only its
+    // presence counts, but an empty entry is not reliably published, so it carries a DWORD.
+    data->setData(QStringLiteral(
+                      "application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\""),
+                  QByteArray(4, '\0'));
+#else
+    // The hint of X11 and Wayland clipboard managers (Klipper and others).
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+#endif
+    return data;
+}
 
 QWidget* makePanel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);
@@ -68,6 +94,13 @@ Tprog::Tprog(const QStringList& arguments, QWidget* parent) : QMainWindow(parent
     buildMenu();
     OrbProgObj = new TOrbProgObj(this);
     setIdentity();
+    clipboardClearTimer_ = new QTimer(this);
+    clipboardClearTimer_->setSingleShot(true);
+    connect(clipboardClearTimer_, &QTimer::timeout, this, &Tprog::clearClipboardIfStillOurs);
+    // Quitting without closing this window (the session ends) must not leave the password
+    // behind either.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &Tprog::clearPendingClipboardNow);
     FormCreate(arguments);
 }
 
@@ -225,6 +258,7 @@ void Tprog::setIdentity() {
     connect(&program, &TOrbProgObj::OnSettingsReset, this, &Tprog::settingsReset);
     connect(&program, &TOrbProgObj::OnSettingsCustomInputChange, this, &Tprog::settingsCustomInputChange);
     connect(&program, &TOrbProgObj::OnLanguageChange, this, &Tprog::LanguageChange);
+    connect(&program, &TOrbProgObj::OnBatchProcess, this, &Tprog::batchProcess);
 }
 
 void Tprog::declareSettings() {
@@ -243,6 +277,8 @@ void Tprog::declareSettings() {
         program.SettingsAddCheckBox(tab, 3, false, "atleastoneofeachcharacterclass", true, false, 0);
     itemNewPasswordForClipboard_ =
         program.SettingsAddCheckBox(tab, 4, false, "createnewpasswordforclipboard", false, false, 0);
+    itemClearClipboard_ =
+        program.SettingsAddCheckBox(tab, 11, false, "clearclipboardafter30seconds", false, false, 0);
     itemSaveInHistory_ =
         program.SettingsAddCheckBox(tab, 5, false, "savecreatedpasswordsinhistory", true, false, 0);
 }
@@ -264,6 +300,7 @@ void Tprog::settingsLoad(const TDocINI& document) {
                                    std::pair{"use_digits", cb_use_digits},
                                    std::pair{"use_specialcharacters", cb_use_specialcharacters}})
         box->setChecked(document.ReadBool("password", key, box->isChecked()));
+    dropPendingClipboardClearIfOff();
 }
 
 void Tprog::settingsReset() {
@@ -271,6 +308,7 @@ void Tprog::settingsReset() {
     for (QCheckBox* box :
          {cb_use_letters_uppercase, cb_use_letters_lowercase, cb_use_digits, cb_use_specialcharacters})
         box->setChecked(true);
+    dropPendingClipboardClearIfOff();
 }
 
 void Tprog::settingsCustomInputChange(int item, const std::string& /*text*/, std::int32_t /*value*/) {
@@ -281,6 +319,8 @@ void Tprog::settingsCustomInputChange(int item, const std::string& /*text*/, std
                           item == itemAtLeastOneOfEachClass_;
     if (relevant && item <= 255)
         CreatePW();
+    if (item == itemClearClipboard_)
+        dropPendingClipboardClearIfOff();
 }
 
 void Tprog::FormCreate(const QStringList& arguments) {
@@ -323,26 +363,30 @@ PasswordSettings Tprog::passwordSettings() const {
         program.SettingsGetCheckBoxValue(itemAtLeastOneOfEachClass_, defaults.atLeastOneOfEachCharacterClass);
     settings.createNewPasswordForClipboard = program.SettingsGetCheckBoxValue(
         itemNewPasswordForClipboard_, defaults.createNewPasswordForClipboard);
+    settings.clearClipboardAfter30Seconds =
+        program.SettingsGetCheckBoxValue(itemClearClipboard_, defaults.clearClipboardAfter30Seconds);
     settings.saveCreatedPasswordsInHistory =
         program.SettingsGetCheckBoxValue(itemSaveInHistory_, defaults.saveCreatedPasswordsInHistory);
     return settings;
 }
 
-void Tprog::CreatePW() {
-    TQuillarc generator;
+void Tprog::configureGenerator(TQuillarc& generator, const PasswordSettings& settings) const {
     generator.SetPasswordLengthFromText(cb_length->currentText().toStdString());
     generator.UseLettersUpperCase = cb_use_letters_uppercase->isChecked();
     generator.UseLettersLowerCase = cb_use_letters_lowercase->isChecked();
     generator.UseDigits = cb_use_digits->isChecked();
     generator.UseSpecialCharacters = cb_use_specialcharacters->isChecked();
-
-    const PasswordSettings settings = passwordSettings();
     generator.CharsLettersUpperCase = settings.lettersUpperCase;
     generator.CharsLettersLowerCase = settings.lettersLowerCase;
     generator.CharsDigits = settings.digits;
     generator.CharsSpecialCharacters = settings.specialCharacters;
     generator.AtLeastOneCharacterFromEachCharacterClass = settings.atLeastOneOfEachCharacterClass;
+}
 
+void Tprog::CreatePW() {
+    TQuillarc generator;
+    const PasswordSettings settings = passwordSettings();
+    configureGenerator(generator, settings);
     const std::string password = generator.GeneratePassword();
     ed_pw->setText(QString::fromStdString(password));
     if (!password.empty() && settings.saveCreatedPasswordsInHistory && history_)
@@ -352,7 +396,48 @@ void Tprog::CreatePW() {
 void Tprog::bt_clipboardClick() {
     if (ed_pw->text().isEmpty() || passwordSettings().createNewPasswordForClipboard)
         CreatePW();
-    QGuiApplication::clipboard()->setText(ed_pw->text());
+    const QString password = ed_pw->text();
+    QGuiApplication::clipboard()->setMimeData(secretClipboardData(password));
+    // Each copy starts the wait anew; an empty text leaves nothing secret behind.
+    clipboardClearTimer_->stop();
+    copiedPassword_.clear();
+    if (passwordSettings().clearClipboardAfter30Seconds && !password.isEmpty()) {
+        copiedPassword_ = password;
+        clipboardClearTimer_->start(clipboardClearDelay);
+    }
+}
+
+void Tprog::setClipboardClearDelayForTests(std::chrono::milliseconds delay) {
+    clipboardClearDelay = delay;
+}
+
+void Tprog::clearClipboardIfStillOurs() {
+    // Whatever the user or another program copied since then stays.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->text() == copiedPassword_)
+        clipboard->clear();
+    copiedPassword_.clear();
+}
+
+void Tprog::clearPendingClipboardNow() {
+    if (!clipboardClearTimer_->isActive())
+        return;
+    clipboardClearTimer_->stop();
+    clearClipboardIfStillOurs();
+}
+
+void Tprog::dropPendingClipboardClearIfOff() {
+    if (passwordSettings().clearClipboardAfter30Seconds)
+        return;
+    clipboardClearTimer_->stop();
+    copiedPassword_.clear();
+}
+
+void Tprog::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    // Once the program ends, nobody is left to clear the password later.
+    if (event->isAccepted())
+        clearPendingClipboardNow();
 }
 
 void Tprog::m_historyClick() {
@@ -407,6 +492,34 @@ void Tprog::attachHistory(std::unique_ptr<Tdialog_history> history) {
 
 Tdialog_history* Tprog::history() const {
     return history_.get();
+}
+
+void Tprog::batchProcess(const QStringList& files, const QStringList& folders,
+                         const std::vector<std::pair<std::string, std::string>>& options,
+                         const QStringList& parameters) {
+    const auto texts = [](const QStringList& list) {
+        std::vector<std::string> result;
+        for (const QString& text : list)
+            result.push_back(text.toStdString());
+        return result;
+    };
+    parseBatchRequest({options, texts(files), texts(folders), texts(parameters)}, batchRequest_, batchError_);
+}
+
+int Tprog::runBatch() {
+    // Reported before anything is printed, so that a script never reads passwords made from
+    // other settings than it named.
+    const QStringList& notLoaded = OrbProgObj->settingsFilesNotLoaded();
+    if (!notLoaded.isEmpty())
+        return reportError(stderr, unreadableSettingsFileMessage(notLoaded.front().toStdString()),
+                           kExitUsageError);
+    if (!batchError_.empty())
+        return reportError(stderr, batchError_, kExitUsageError);
+    TQuillarc generator;
+    configureGenerator(generator, passwordSettings());
+    if (batchRequest_.length)
+        generator.PasswordLength = *batchRequest_.length;
+    return printPasswords(generator, batchRequest_.count, stdout, stderr);
 }
 
 std::unique_ptr<Tprog> createMainWindows(const QStringList& arguments) {

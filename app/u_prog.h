@@ -1,13 +1,17 @@
 #pragma once
 
+#include "BatchOptions.h"
 #include "KelDocINI.h"
 #include "PasswordSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -15,11 +19,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 namespace quillarc {
 
 class Tdialog_history;
 class TOrbProgObj;
+class TQuillarc;
 
 // The main window: length, character classes, the password, Create and Clipboard.
 class Tprog : public QMainWindow {
@@ -45,6 +51,16 @@ public:
 
     // The character sets and options as the settings hold them now.
     PasswordSettings passwordSettings() const;
+
+    // The end of a batch start, after its settings files were loaded: reports what the
+    // command line asks for in vain, or prints the passwords its options ask for. Gives the
+    // program's exit status.
+    int runBatch();
+
+    // How long a copied password stays on the clipboard when the clearing option is on.
+    // Only tests change it, so that they need not wait the full 30 seconds; it applies from
+    // the next copy.
+    static void setClipboardClearDelayForTests(std::chrono::milliseconds delay);
 
     QWidget* pa_length = nullptr;
     QLabel* la_length = nullptr;
@@ -78,9 +94,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const QStringList& arguments);
+    // The generator as the controls and the settings describe it.
+    void configureGenerator(TQuillarc& generator, const PasswordSettings& settings) const;
+    // The batch event only reads the options: the work waits in runBatch until every
+    // settings file of the command line is loaded and checked.
+    void batchProcess(const QStringList& files, const QStringList& folders,
+                      const std::vector<std::pair<std::string, std::string>>& options,
+                      const QStringList& parameters);
     void setIdentity();
     void declareSettings();
     // Handlers of the program object's notifications.
@@ -92,6 +116,11 @@ private:
     void buildControls();
     void buildMenu();
     void fitToContent();
+    // Clearing the copied password: a pending clear is dropped when the option goes off, and
+    // done at once when the program ends.
+    void dropPendingClipboardClearIfOff();
+    void clearPendingClipboardNow();
+    void clearClipboardIfStillOurs();
 
     std::unique_ptr<Tdialog_history> history_;
     // Item numbers of the declared settings, kept for the run.
@@ -101,7 +130,14 @@ private:
     int itemSpecialCharacters_ = -1;
     int itemAtLeastOneOfEachClass_ = -1;
     int itemNewPasswordForClipboard_ = -1;
+    int itemClearClipboard_ = -1;
     int itemSaveInHistory_ = -1;
+    // Runs while a copied password waits to be cleared; copiedPassword_ is that password.
+    QTimer* clipboardClearTimer_ = nullptr;
+    QString copiedPassword_;
+    // What the batch options ask for, or why they cannot be followed.
+    BatchRequest batchRequest_;
+    std::string batchError_;
 };
 
 // The program's main sequence after the application object exists: the main window (which

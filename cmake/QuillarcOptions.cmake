@@ -18,3 +18,8 @@ target_compile_definitions(quillarc_options INTERFACE
     QT_NO_FOREACH
     QT_USE_QSTRINGBUILDER
     QT_STRICT_ITERATORS)
+# Checked variants of the C library's string and memory functions in optimised Linux builds (the
+# sanitizer builds check more than that themselves and do not combine well with it).
+if(NOT WIN32 AND NOT QUILLARC_SANITIZE AND NOT QUILLARC_FUZZ)
+    target_compile_definitions(quillarc_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+endif()

@@ -11,6 +11,7 @@ packages=(
     fonts-dejavu-core fonts-wqy-microhei
     xvfb xauth
     xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
+    dpkg-dev lintian appstream file libxml2-utils man-db
     g++-mingw-w64-x86-64 wine wine64
 )
 if [ "${1:-}" = "--fuzz" ]; then

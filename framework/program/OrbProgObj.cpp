@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
@@ -105,7 +106,7 @@ std::string TOrbProgObj::ProgCompilationYear() const {
     return compilationYearFromDate(ProgCompilationDate);
 }
 
-std::string TOrbProgObj::ProgVersion() const {
+std::string TOrbProgObj::ProgVersion() {
     return versionFromDate(ProgCompilationDate);
 }
 
@@ -174,13 +175,7 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
         thanks.append(qs(line));
     infoDialog_->setInfoThanks(thanks);
 
-    // Of the command line, only settings files take effect in this program; files, folders
-    // and batch options have no receiver.
-    const QString extension = QString::fromStdString(ProgFileExtSettings());
-    for (const QString& argument : arguments) {
-        if (QFileInfo(argument).suffix().compare(extension, Qt::CaseInsensitive) == 0)
-            model.LoadSettings(argument.toStdString(), false);
-    }
+    sortCommandLine(arguments);
 
     if (batchMode_)
         return false;
@@ -195,6 +190,36 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
     }
     ApplyLanguage(language_);
     return true;
+}
+
+void TOrbProgObj::sortCommandLine(const QStringList& arguments) {
+    SettingsModel& model = settings_->model();
+    const QString extension = QString::fromStdString(ProgFileExtSettings());
+    QStringList files;
+    QStringList folders;
+    BatchOptionList options;
+    QStringList others;
+    settingsFilesNotLoaded_.clear();
+    for (const QString& argument : arguments) {
+        const QFileInfo info(argument);
+        if (info.suffix().compare(extension, Qt::CaseInsensitive) == 0) {
+            if (!model.LoadSettings(argument.toStdString(), false))
+                settingsFilesNotLoaded_.append(argument);
+        } else if (info.isDir()) {
+            folders.append(argument);
+        } else if (info.exists()) {
+            files.append(argument);
+        } else if (argument == QLatin1String("-batch") || argument == QLatin1String("-cl")) {
+            // Read at the start already.
+        } else if (const qsizetype equals = argument.indexOf(QLatin1Char('=')); equals >= 0) {
+            options.emplace_back(argument.left(equals).toStdString(), argument.mid(equals + 1).toStdString());
+        } else {
+            others.append(argument);
+        }
+    }
+    const bool anything = !files.isEmpty() || !folders.isEmpty() || !options.empty() || !others.isEmpty();
+    if (batchMode_ && anything && isSignalConnected(QMetaMethod::fromSignal(&TOrbProgObj::OnBatchProcess)))
+        Q_EMIT OnBatchProcess(files, folders, options, others);
 }
 
 bool TOrbProgObj::handOverToOtherInstance(const QStringList& arguments) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -24,6 +25,9 @@ class QMainWindow;
 class QMenu;
 
 namespace quillarc {
+
+// The key=value parameters of a command line in their order, split at the first "=".
+using BatchOptionList = std::vector<std::pair<std::string, std::string>>;
 
 class TOrbProgObj : public QObject {
     Q_OBJECT
@@ -42,7 +46,7 @@ public:
     std::string ProgYear = "2008";
     static constexpr std::string_view ProgCompilationDate = "2020/02/24";
     std::string ProgCompilationYear() const;
-    std::string ProgVersion() const;
+    static std::string ProgVersion();
     std::string versionCode() const;
     const std::string& ProgFileExtSettings() const { return settings_->model().ProgFileExtSettings(); }
     void setProgFileExtSettings(std::string extension);
@@ -99,6 +103,8 @@ public:
     bool BatchMode() const { return batchMode_; }
     // Another instance runs and took this start over: the program ends without its window.
     bool InstanceWillBeClosed() const { return instanceWillBeClosed_; }
+    // The settings files named on the command line that could not be loaded, in their order.
+    const QStringList& settingsFilesNotLoaded() const { return settingsFilesNotLoaded_; }
 
     TSettingsObj& settings() { return *settings_; }
     TInfoDialogObj& infoDialog() { return *infoDialog_; }
@@ -145,6 +151,10 @@ Q_SIGNALS:
     void OnWindowSizeLoad(const std::string& section, const quillarc::TDocINI& document);
     // A later start handed its parameters to this instance (batch only with the batch processor).
     void OnNewInstance(bool batch, const QStringList& parameters);
+    // Batch work: the command line's existing files and folders, its key=value options and its
+    // other parameters, as sorted at start.
+    void OnBatchProcess(const QStringList& files, const QStringList& folders,
+                        const quillarc::BatchOptionList& options, const QStringList& parameters);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -158,6 +168,8 @@ private:
     // Single-instance check: true when another instance took this start over.
     bool handOverToOtherInstance(const QStringList& arguments);
     void activateFromOtherInstance();
+    // Loads the settings files of the command line and sorts the rest for the batch work.
+    void sortCommandLine(const QStringList& arguments);
 
     QMainWindow* owner_;
     TSettingsObj* settings_;
@@ -167,6 +179,7 @@ private:
     int language_ = 0;
     bool batchMode_ = false;
     bool instanceWillBeClosed_ = false;
+    QStringList settingsFilesNotLoaded_;
     QString title_;
     std::vector<int> helpTexts_;
 };

@@ -2,8 +2,10 @@
 
 #include "ColumnLabel.h"
 #include "Dialogs.h"
+#include "LanguageData.h"
 #include "ModalSeam.h"
 #include "PaddingButton.h"
+#include "SprResGlobal.h"
 #include "SystemIntegration.h"
 #include "UiText.h"
 
@@ -188,18 +190,27 @@ void ShowAutostartDialog(const QString& programName, const QString& programPath,
 std::vector<OfferedFileType> offeredFileTypes(bool fileExtensionSettings,
                                               const std::string& settingsExtension,
                                               const std::string& settingsDescription,
+                                              const std::string& settingsTypeDescription,
                                               const std::vector<std::string>& fileExtensions) {
     std::vector<OfferedFileType> types;
     if (fileExtensionSettings)
-        types.push_back({settingsExtension, settingsDescription});
+        types.push_back({settingsExtension, settingsDescription, settingsTypeDescription});
     for (const std::string& line : fileExtensions) {
         const auto bar = line.find('|');
         if (bar == std::string::npos)
             continue;
-        types.push_back({trimmed(std::string_view(line).substr(0, bar)),
-                         trimmed(std::string_view(line).substr(bar + 1))});
+        std::string description = trimmed(std::string_view(line).substr(bar + 1));
+        types.push_back({trimmed(std::string_view(line).substr(0, bar)), description, description});
     }
     return types;
+}
+
+std::string englishFrameworkText(int id) {
+    for (const StringEntry& entry : parseStringData(frameworkTexts(0))) {
+        if (entry.id == id)
+            return entry.text;
+    }
+    return Str(id);
 }
 
 AssociationStatus associationStatus(const std::optional<std::string>& registered,
@@ -320,7 +331,7 @@ void TSystemIntegrationFileAssociationsDialog::associate(Row& row) {
         if (!AskYesNo(uiText(3), question, uiText(144), true, uiText(145)))
             return;
     }
-    const std::string typeName = programName_.toStdString() + " " + row.type.description;
+    const std::string typeName = programName_.toStdString() + " " + row.type.typeDescription;
     const bool ok = AssociateFileType(row.type.extension, typeName, programPath_.toStdString(), true);
     refreshRow(row);
     QString message = ok ? uiText(613) : uiText(614);

@@ -61,16 +61,22 @@ void ShowAutostartDialog(const QString& programName, const QString& programPath,
 
 struct OfferedFileType {
     std::string extension;
-    std::string description;
+    std::string description; // as the dialog shows it, in the user's language
+    // What the registered type is named after. It must not change with the user's language:
+    // the type's identifier is made of it, and associating again in another language would
+    // otherwise register a second type for the same extension.
+    std::string typeDescription;
     friend bool operator==(const OfferedFileType&, const OfferedFileType&) = default;
 };
 
 // The settings extension first (when it is to be associated), then one type per line of
 // "extension | description" (each part trimmed); lines without "|" offer nothing.
-std::vector<OfferedFileType> offeredFileTypes(bool fileExtensionSettings,
-                                              const std::string& settingsExtension,
+std::vector<OfferedFileType> offeredFileTypes(bool fileExtensionSettings, const std::string& settingsExtension,
                                               const std::string& settingsDescription,
+                                              const std::string& settingsTypeDescription,
                                               const std::vector<std::string>& fileExtensions);
+// The English text of a framework string: the fixed part of registered type names.
+std::string englishFrameworkText(int id);
 
 enum class AssociationStatus { NotAssociated, Associated, OtherProgram };
 // The registered program compared with this program's path without regard to case.

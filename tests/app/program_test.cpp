@@ -152,6 +152,7 @@ TEST_F(ProgramTest, DefaultDocumentLayout) {
                                     "specialcharacters=!?.:,_(){}[]/\\%@#$~-+\r\n"
                                     "atleastoneofeachcharacterclass=1\r\n"
                                     "createnewpasswordforclipboard=0\r\n"
+                                    "clearclipboardafter30seconds=0\r\n"
                                     "savecreatedpasswordsinhistory=1\r\n"
                                     "[settings]\r\n"
                                     "autosave=0\r\n"
@@ -210,7 +211,7 @@ TEST_F(ProgramTest, SettingsItemsDriveThePassword) {
     EXPECT_EQ(historyLines().size(), lines + 1) << "the new password for the clipboard reaches the history";
 
     // Without history saving, new passwords stay out of the list.
-    model.ChangeCheckItem(8, false);
+    model.ChangeCheckItem(9, false);
     prog->CreatePW();
     prog->CreatePW();
     EXPECT_EQ(historyLines().size(), lines + 1);

@@ -242,6 +242,20 @@ TEST_F(SystemIntegrationDialogsTest, AssociateAndDeleteTheSettingsExtension) {
     EXPECT_FALSE(ReadAssociatedProgram("qks").has_value());
 }
 
+TEST_F(SystemIntegrationDialogsTest, TheRegisteredTypeDoesNotDependOnTheLanguage) {
+    LoadLanguage(1);
+    onDialog = [&](QDialog& dialog) {
+        EXPECT_EQ(child<QLabel>(dialog, "la_description0")->text(), QStringLiteral("Einstellungen"));
+        child<QAbstractButton>(dialog, "bt_associate0")->click();
+        return int(QDialog::Accepted);
+    };
+    click("bt_fileassociations");
+    LoadLanguage(0);
+    EXPECT_EQ(ReadAssociatedProgram("qks"), programPath());
+    EXPECT_NE(test::readFile(folder_.path() / "config/mimeapps.list").find("application/x-quillarc-settings="),
+              std::string::npos);
+}
+
 TEST_F(SystemIntegrationDialogsTest, AnotherProgramIsNamedAndReplacedOnlyAfterYes) {
     ASSERT_TRUE(AssociateFileType("qks", "Other Settings", "/opt/other/bin/other", false));
     for (const char* answer : {"bt_no", "bt_yes"}) {
@@ -285,10 +299,13 @@ TEST_F(SystemIntegrationDialogsTest, AnotherProgramIsNamedAndReplacedOnlyAfterYe
 }
 
 TEST(OfferedFileTypes, SettingsExtensionFirstThenLinesWithABar) {
-    EXPECT_EQ(
-        offeredFileTypes(true, "qks", "Settings", {"txt | Text File", "no bar here", " md|Markdown |x "}),
-        (std::vector<OfferedFileType>{{"qks", "Settings"}, {"txt", "Text File"}, {"md", "Markdown |x"}}));
-    EXPECT_EQ(offeredFileTypes(false, "qks", "Settings", {}), std::vector<OfferedFileType>{});
+    EXPECT_EQ(offeredFileTypes(true, "qks", "Einstellungen", "Settings",
+                               {"txt | Text File", "no bar here", " md|Markdown |x "}),
+              (std::vector<OfferedFileType>{{"qks", "Einstellungen", "Settings"},
+                                            {"txt", "Text File", "Text File"},
+                                            {"md", "Markdown |x", "Markdown |x"}}));
+    EXPECT_EQ(offeredFileTypes(false, "qks", "Settings", "Settings", {}), std::vector<OfferedFileType>{});
+    EXPECT_EQ(englishFrameworkText(11), "Settings");
 }
 
 TEST(AssociationStatus, ComparesThePathWithoutRegardToCase) {

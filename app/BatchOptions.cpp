@@ -1,0 +1,153 @@
+#include "BatchOptions.h"
+
+#include "KelQuillarc.h"
+
+#include <algorithm>
+
+namespace quillarc {
+
+namespace {
+
+constexpr std::string_view kCommand = "quillarc";
+
+bool contains(const std::vector<std::string>& arguments, std::string_view switchName) {
+    return std::find(arguments.begin(), arguments.end(), switchName) != arguments.end();
+}
+
+bool isSet(const char* value) {
+    return value != nullptr && *value != '\0';
+}
+
+std::string message(std::string_view text, std::string_view subject) {
+    return std::string(kCommand) + ": " + std::string(text) + ": " + std::string(subject);
+}
+
+// Plain decimal digits only: a sign, blanks or the length box's hexadecimal forms in a script
+// are more likely a mistake than a wish, and are refused rather than guessed at.
+bool readWholeNumber(std::string_view text, std::uint32_t minimum, std::uint32_t maximum,
+                     std::uint32_t& value) {
+    if (text.empty())
+        return false;
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+        if (number > maximum)
+            return false;
+    }
+    if (number < minimum)
+        return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+std::string rangeMessage(std::string_view key, std::uint32_t minimum, std::uint32_t maximum,
+                         std::string_view value) {
+    return message(std::string(key) + " must be a whole number from " + std::to_string(minimum) + " to " +
+                       std::to_string(maximum),
+                   value);
+}
+
+} // namespace
+
+EarlyAction earlyAction(const std::vector<std::string>& arguments) {
+    if (contains(arguments, "--help"))
+        return EarlyAction::PrintUsage;
+    if (contains(arguments, "--version"))
+        return EarlyAction::PrintVersion;
+    return EarlyAction::Start;
+}
+
+std::string usageText() {
+    const std::string maxCount = std::to_string(kMaxBatchCount);
+    const std::string maxLength = std::to_string(TQuillarc::kMaxPasswordLength);
+    return "Usage: quillarc [FILE.qks...]\n"
+           "       quillarc -batch [FILE.qks...] [count=N] [length=N]\n"
+           "\n"
+           "Makes random passwords. Without -batch the program opens its window.\n"
+           "\n"
+           "  --help       show this help and end\n"
+           "  --version    show the version and end\n"
+           "  -batch, -cl  batch mode: no window; load the settings files and end, or\n"
+           "               print passwords when count= or length= is given\n"
+           "  FILE.qks     a settings file saved by the program; several apply in order,\n"
+           "               a later one overriding what an earlier one set\n"
+           "  count=N      print N passwords, one per line (0 to " +
+           maxCount +
+           ")\n"
+           "  length=N     password length (1 to " +
+           maxLength +
+           ") instead of the settings' length;\n"
+           "               without count= one password is printed\n"
+           "\n"
+           "Batch mode takes the character classes and sets from the settings files, or\n"
+           "the built-in defaults without any, and writes nothing to disk.\n"
+           "Exit status: 0 on success, 1 when the passwords cannot be made or written,\n"
+           "2 for a command line the program cannot follow.\n";
+}
+
+std::string versionText(std::string_view programName, std::string_view version) {
+    return std::string(programName) + " " + std::string(version) + "\n";
+}
+
+bool isBatchStart(const std::vector<std::string>& arguments) {
+    return contains(arguments, "-batch") || contains(arguments, "-cl");
+}
+
+bool needsOffscreenPlatform(const std::vector<std::string>& arguments,
+                            const std::function<const char*(const char*)>& environment) {
+    return isBatchStart(arguments) && !isSet(environment("DISPLAY")) &&
+           !isSet(environment("WAYLAND_DISPLAY")) && !isSet(environment("QT_QPA_PLATFORM"));
+}
+
+bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request, std::string& error) {
+    // Batch mode reads settings files only; any other file or folder is a mistyped name.
+    for (const auto* paths : {&parameters.files, &parameters.folders}) {
+        if (!paths->empty()) {
+            error = message("not a settings file (*.qks)", paths->front());
+            return false;
+        }
+    }
+    // The framework's own switches reach the list of other parameters too; they are not
+    // mistakes, since a restart as administrator passes "-wait750" along.
+    for (const std::string& other : parameters.others) {
+        if (other == "-wait750" || other == "-hide" || other == "-tray")
+            continue;
+        error = message("unknown parameter (see quillarc --help)", other);
+        return false;
+    }
+
+    BatchRequest result;
+    bool countGiven = false;
+    for (const auto& [key, value] : parameters.options) {
+        if (key == "count") {
+            if (!readWholeNumber(value, 0, kMaxBatchCount, result.count)) {
+                error = rangeMessage(key, 0, kMaxBatchCount, value);
+                return false;
+            }
+            countGiven = true;
+        } else if (key == "length") {
+            constexpr auto maxLength = static_cast<std::uint32_t>(TQuillarc::kMaxPasswordLength);
+            std::uint32_t length = 0;
+            if (!readWholeNumber(value, 1, maxLength, length)) {
+                error = rangeMessage(key, 1, maxLength, value);
+                return false;
+            }
+            result.length = static_cast<std::int32_t>(length);
+        } else {
+            error = message("unknown option (see quillarc --help)", key + "=" + value);
+            return false;
+        }
+    }
+    if (!countGiven && result.length)
+        result.count = 1;
+    request = result;
+    return true;
+}
+
+std::string unreadableSettingsFileMessage(std::string_view file) {
+    return message("cannot read the settings file", file);
+}
+
+} // namespace quillarc

@@ -1,0 +1,63 @@
+#pragma once
+
+// The program's own command line on top of the framework's switches: --help and --version,
+// which need neither a window nor a display, and the options of a batch run that prints
+// passwords instead of showing them.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillarc {
+
+// Exit status of a start whose command line asks for something the program cannot do.
+inline constexpr int kExitUsageError = 2;
+// Exit status of a batch run that could not deliver its passwords.
+inline constexpr int kExitFailure = 1;
+
+// More passwords than anyone can use from one run; the bound keeps a typo such as an extra
+// row of zeros from filling the disk behind a redirection.
+inline constexpr std::uint32_t kMaxBatchCount = 1'000'000'000;
+
+// What a start asks for before the application object exists.
+enum class EarlyAction { Start, PrintUsage, PrintVersion };
+EarlyAction earlyAction(const std::vector<std::string>& arguments);
+
+// The --help text; English, like the command-line conventions it follows. Ends in a line break.
+std::string usageText();
+// The program's name and version on one line, as the information dialog names them.
+std::string versionText(std::string_view programName, std::string_view version);
+
+bool isBatchStart(const std::vector<std::string>& arguments);
+
+// A batch start ("-batch" or "-cl") shows no window. Without a display and without an explicit
+// platform choice it takes Qt's offscreen platform instead of failing to reach one.
+// environment reads a variable (nullptr when it is not set).
+bool needsOffscreenPlatform(const std::vector<std::string>& arguments,
+                            const std::function<const char*(const char*)>& environment);
+
+// The command line as the program object sorted it, without the settings files.
+struct BatchParameters {
+    std::vector<std::pair<std::string, std::string>> options{}; // key=value, split at the first "="
+    std::vector<std::string> files{};
+    std::vector<std::string> folders{};
+    std::vector<std::string> others{};
+};
+
+// The passwords a batch run prints: none unless count= or length= asks for them.
+struct BatchRequest {
+    std::uint32_t count = 0;
+    std::optional<std::int32_t> length; // overrides the length of the settings
+};
+
+// Reads the batch options; false with a one-line message when the command line holds anything
+// this program cannot do in batch mode. A repeated option takes its last value.
+bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request, std::string& error);
+
+std::string unreadableSettingsFileMessage(std::string_view file);
+
+} // namespace quillarc

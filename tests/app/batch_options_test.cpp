@@ -1,0 +1,258 @@
+// The command line's options and the batch output, without a program around them.
+#include "BatchOptions.h"
+#include "BatchOutput.h"
+#include "KelQuillarc.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace quillarc {
+namespace {
+
+struct ParseCase {
+    const char* name;
+    BatchParameters parameters;
+    bool valid;
+    std::uint32_t count;
+    std::optional<std::int32_t> length;
+    std::string error; // the whole message when invalid
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BatchRequestParsing : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(BatchRequestParsing, ReadsTheOptionsOrNamesTheFault) {
+    const ParseCase& c = GetParam();
+    BatchRequest request;
+    std::string error;
+    ASSERT_EQ(parseBatchRequest(c.parameters, request, error), c.valid) << error;
+    if (c.valid) {
+        EXPECT_EQ(request.count, c.count);
+        EXPECT_EQ(request.length, c.length);
+        EXPECT_EQ(error, "");
+    } else {
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kCountRange = "quillarc: count must be a whole number from 0 to 1000000000: ";
+const std::string kLengthRange = "quillarc: length must be a whole number from 1 to 10000: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchRequestParsing,
+    testing::Values(
+        ParseCase{"NothingAskedPrintsNothing", {}, true, 0, std::nullopt, ""},
+        ParseCase{"Count", {Options{{"count", "5"}}}, true, 5, std::nullopt, ""},
+        ParseCase{"CountZero", {Options{{"count", "0"}}}, true, 0, std::nullopt, ""},
+        ParseCase{"LeadingZeros", {Options{{"count", "007"}}}, true, 7, std::nullopt, ""},
+        ParseCase{"LargestCount", {Options{{"count", "1000000000"}}}, true, 1000000000, std::nullopt, ""},
+        ParseCase{"LengthAloneMeansOnePassword", {Options{{"length", "7"}}}, true, 1, 7, ""},
+        ParseCase{"CountAndLength", {Options{{"count", "3"}, {"length", "20"}}}, true, 3, 20, ""},
+        ParseCase{"CountZeroWithLength", {Options{{"length", "5"}, {"count", "0"}}}, true, 0, 5, ""},
+        ParseCase{"LongestLength", {Options{{"length", "10000"}}}, true, 1, 10000, ""},
+        ParseCase{"TheLastOfARepeatedOptionCounts",
+                  {Options{{"count", "2"}, {"count", "4"}}},
+                  true,
+                  4,
+                  std::nullopt,
+                  ""},
+        ParseCase{
+            "CountNotANumber", {Options{{"count", "abc"}}}, false, 0, std::nullopt, kCountRange + "abc"},
+        ParseCase{"CountNegative", {Options{{"count", "-1"}}}, false, 0, std::nullopt, kCountRange + "-1"},
+        ParseCase{"CountWithSign", {Options{{"count", "+5"}}}, false, 0, std::nullopt, kCountRange + "+5"},
+        ParseCase{"CountEmpty", {Options{{"count", ""}}}, false, 0, std::nullopt, kCountRange},
+        ParseCase{"CountWithBlank", {Options{{"count", " 5"}}}, false, 0, std::nullopt, kCountRange + " 5"},
+        ParseCase{
+            "CountHexadecimal", {Options{{"count", "0x10"}}}, false, 0, std::nullopt, kCountRange + "0x10"},
+        ParseCase{"CountTooLarge",
+                  {Options{{"count", "1000000001"}}},
+                  false,
+                  0,
+                  std::nullopt,
+                  kCountRange + "1000000001"},
+        ParseCase{"CountBeyondSixtyFourBits",
+                  {Options{{"count", "99999999999999999999999"}}},
+                  false,
+                  0,
+                  std::nullopt,
+                  kCountRange + "99999999999999999999999"},
+        ParseCase{"LengthZero", {Options{{"length", "0"}}}, false, 0, std::nullopt, kLengthRange + "0"},
+        ParseCase{
+            "LengthTooLarge", {Options{{"length", "10001"}}}, false, 0, std::nullopt, kLengthRange + "10001"},
+        ParseCase{
+            "LengthNotANumber", {Options{{"length", "ten"}}}, false, 0, std::nullopt, kLengthRange + "ten"},
+        ParseCase{"ABadValueAfterAGoodOne",
+                  {Options{{"count", "3"}, {"length", "x"}}},
+                  false,
+                  0,
+                  std::nullopt,
+                  kLengthRange + "x"},
+        ParseCase{"UnknownKey",
+                  {Options{{"foo", "1"}}},
+                  false,
+                  0,
+                  std::nullopt,
+                  "quillarc: unknown option (see quillarc --help): foo=1"},
+        ParseCase{"KeysAreCaseSensitive",
+                  {Options{{"Count", "1"}}},
+                  false,
+                  0,
+                  std::nullopt,
+                  "quillarc: unknown option (see quillarc --help): Count=1"},
+        ParseCase{"UnknownParameter",
+                  {{}, {}, {}, {"word"}},
+                  false,
+                  0,
+                  std::nullopt,
+                  "quillarc: unknown parameter (see quillarc --help): word"},
+        ParseCase{"FrameworkSwitchesAreNoMistake",
+                  {Options{{"count", "2"}}, {}, {}, {"-wait750", "-hide", "-tray"}},
+                  true,
+                  2,
+                  std::nullopt,
+                  ""},
+        ParseCase{"AFileThatIsNoSettingsFile",
+                  {{}, {"notes.txt"}, {}, {}},
+                  false,
+                  0,
+                  std::nullopt,
+                  "quillarc: not a settings file (*.qks): notes.txt"},
+        ParseCase{"AFolder",
+                  {{}, {}, {"/tmp"}, {}},
+                  false,
+                  0,
+                  std::nullopt,
+                  "quillarc: not a settings file (*.qks): /tmp"}),
+    [](const testing::TestParamInfo<ParseCase>& test) { return std::string(test.param.name); });
+
+TEST(EarlyAction, HelpAndVersionAreFoundAnywhereAndHelpWins) {
+    using Arguments = std::vector<std::string>;
+    EXPECT_EQ(earlyAction(Arguments{}), EarlyAction::Start);
+    EXPECT_EQ(earlyAction(Arguments{"-batch", "count=3"}), EarlyAction::Start);
+    EXPECT_EQ(earlyAction(Arguments{"-help", "-version", "help"}), EarlyAction::Start);
+    EXPECT_EQ(earlyAction(Arguments{"--help"}), EarlyAction::PrintUsage);
+    EXPECT_EQ(earlyAction(Arguments{"-batch", "--version"}), EarlyAction::PrintVersion);
+    EXPECT_EQ(earlyAction(Arguments{"--version", "--help"}), EarlyAction::PrintUsage);
+}
+
+TEST(EarlyAction, TheTextsNameTheProgramAndEveryOption) {
+    EXPECT_EQ(versionText("Quillarc", "20.2.24"), "Quillarc 20.2.24\n");
+    const std::string usage = usageText();
+    for (const char* part : {"Usage: quillarc", "--help", "--version", "-batch", "-cl", ".qks", "count=N",
+                             "length=N", "1000000000", "10000"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    EXPECT_EQ(usage.back(), '\n');
+}
+
+TEST(OffscreenPlatform, OnlyForBatchStartsWithoutDisplayOrPlatformChoice) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        bool offscreen;
+    };
+    const Case cases[] = {
+        {{"-batch", "count=1"}, {}, true},
+        {{"-cl"}, {}, true},
+        {{"-batch"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, true},
+        {{"-batch"}, {{"DISPLAY", ":0"}}, false},
+        {{"-batch"}, {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+        {{"-batch"}, {{"QT_QPA_PLATFORM", "xcb"}}, false},
+        {{}, {}, false},
+        {{"count=1"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        const auto lookup = [&](const char* name) -> const char* {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(needsOffscreenPlatform(c.arguments, lookup), c.offscreen)
+            << testing::PrintToString(c.arguments) << " " << testing::PrintToString(c.environment);
+    }
+}
+
+// Captures what printPasswords writes to its two streams.
+class PasswordPrinting : public testing::Test {
+protected:
+    std::string outText() { return contents(out.get()); }
+    std::string errText() { return contents(err.get()); }
+
+    static std::string contents(std::FILE* file) {
+        std::fflush(file);
+        std::rewind(file);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, read);
+        return text;
+    }
+
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> out{std::tmpfile()};
+    std::unique_ptr<std::FILE, Closer> err{std::tmpfile()};
+    TQuillarc generator;
+};
+
+TEST_F(PasswordPrinting, EveryPasswordOnItsOwnLineAcrossManyBufferFills) {
+    // Only the digit 7 can be drawn, so the whole output is known; 5000 lines of 17 bytes
+    // fill the output buffer more than once.
+    generator.UseLettersUpperCase = false;
+    generator.UseLettersLowerCase = false;
+    generator.UseSpecialCharacters = false;
+    generator.CharsDigits = "7";
+    generator.PasswordLength = 16;
+    ASSERT_EQ(printPasswords(generator, 5000, out.get(), err.get()), 0);
+    std::string expected;
+    for (int i = 0; i < 5000; ++i)
+        expected += "7777777777777777\n";
+    EXPECT_EQ(outText(), expected);
+    EXPECT_EQ(errText(), "");
+}
+
+TEST_F(PasswordPrinting, NoCountPrintsNothing) {
+    EXPECT_EQ(printPasswords(generator, 0, out.get(), err.get()), 0);
+    EXPECT_EQ(outText(), "");
+    EXPECT_EQ(errText(), "");
+}
+
+TEST_F(PasswordPrinting, SettingsThatMakeNoPasswordFailBeforeAnyOutput) {
+    for (const bool noLength : {false, true}) {
+        TQuillarc impossible;
+        if (noLength) {
+            impossible.PasswordLength = 0;
+        } else {
+            impossible.UseLettersUpperCase = impossible.UseLettersLowerCase = false;
+            impossible.UseDigits = impossible.UseSpecialCharacters = false;
+        }
+        EXPECT_EQ(printPasswords(impossible, 3, out.get(), err.get()), kExitFailure);
+    }
+    EXPECT_EQ(outText(), "");
+    const std::string message = "quillarc: the settings make no password: no character class with characters "
+                                "to draw from, or a length below 1\n";
+    EXPECT_EQ(errText(), message + message);
+}
+
+TEST_F(PasswordPrinting, AFailedWriteIsReported) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "needs a device that refuses every write";
+    const std::unique_ptr<std::FILE, Closer> full{std::fopen("/dev/full", "w")};
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(printPasswords(generator, 10, full.get(), err.get()), kExitFailure);
+    EXPECT_EQ(errText().rfind("quillarc: cannot write the passwords: ", 0), 0u) << errText();
+}
+
+} // namespace
+} // namespace quillarc

@@ -1,0 +1,250 @@
+// The program as a script meets it: the real executable with a command line, in a fresh home
+// folder, on a machine without a display.
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quillarc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only the digit 7, six of them: every password of these settings is known in advance. Saving
+// on exit is on, which a batch run must not do.
+constexpr std::string_view kSevens = "[general]\r\n"
+                                     "digits=7\r\n"
+                                     "[password]\r\n"
+                                     "length=6\r\n"
+                                     "use_letters_uppercase=0\r\n"
+                                     "use_letters_lowercase=0\r\n"
+                                     "use_digits=1\r\n"
+                                     "use_specialcharacters=0\r\n"
+                                     "[settings]\r\n"
+                                     "autosave=1\r\n";
+
+struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::optional<int> lines;   // lines on standard output
+    std::size_t lineLength = 0; // of every line, when not 0
+    std::string line;           // every line, when not empty
+    std::string outPart;        // found in standard output
+    std::string errPart;        // found in standard error; empty: nothing on standard error
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CommandLine : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        fs::create_directories(home());
+        fs::create_directories(runtime());
+        // Qt wants its runtime folder private; without one it warns and makes one in /tmp.
+        fs::permissions(runtime(), fs::perms::owner_all, fs::perm_options::replace);
+        test::writeFile(work() / "sevens.qks", kSevens);
+        test::writeFile(work() / "longer.qks", "[password]\r\nlength=9\r\n");
+        test::writeFile(work() / "none.qks",
+                        "[password]\r\nuse_letters_uppercase=0\r\nuse_letters_lowercase=0\r\n"
+                        "use_digits=0\r\nuse_specialcharacters=0\r\n");
+        test::writeFile(work() / "notes.txt", "not settings");
+        fs::create_directories(work() / "folder.qks");
+    }
+
+    fs::path home() const { return root.path() / "home"; }
+    fs::path work() const { return root.path() / "work"; }
+    fs::path runtime() const { return root.path() / "runtime"; }
+
+    struct Result {
+        bool finished = false;
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int exitCode = -1;
+        std::string out;
+        std::string err;
+    };
+
+    Result run(const std::vector<std::string>& arguments) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Nothing names a display or a platform: batch runs must manage without both.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        const auto put = [&](const char* name, const fs::path& path) {
+            environment.insert(QString::fromLatin1(name), QString::fromStdString(pathUtf8(path)));
+        };
+        put("HOME", home());
+        put("XDG_CONFIG_HOME", home() / ".config");
+        put("XDG_DATA_HOME", home() / ".local" / "share");
+        put("XDG_CACHE_HOME", home() / ".cache");
+        put("XDG_CONFIG_DIRS", home() / "etc" / "xdg");
+        put("XDG_RUNTIME_DIR", runtime());
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(QString::fromStdString(pathUtf8(work())));
+        QStringList list;
+        for (const std::string& argument : arguments)
+            list << QString::fromStdString(argument);
+        program.start(QStringLiteral(QUILLARC_EXECUTABLE), list);
+        Result result;
+        result.finished = program.waitForFinished(60000);
+        result.status = program.exitStatus();
+        result.exitCode = program.exitCode();
+        result.out = program.readAllStandardOutput().toStdString();
+        result.err = program.readAllStandardError().toStdString();
+        return result;
+    }
+
+    // Everything below the home folder, which every run must leave as empty as it found it.
+    std::vector<std::string> filesInHome() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(home()))
+            found.push_back(pathUtf8(entry.path()));
+        return found;
+    }
+
+    test::TempFolder root;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "output does not end with a line break: " << text.substr(at);
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST_P(CommandLine, Run) {
+    const Case& c = GetParam();
+    const Result result = run(c.arguments);
+    ASSERT_TRUE(result.finished) << "the program must end by itself";
+    ASSERT_EQ(result.status, QProcess::NormalExit) << result.err;
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+
+    const std::vector<std::string> lines = linesOf(result.out);
+    if (c.lines) {
+        EXPECT_EQ(lines.size(), static_cast<std::size_t>(*c.lines)) << result.out;
+    }
+    for (const std::string& line : lines) {
+        if (c.lineLength != 0) {
+            EXPECT_EQ(line.size(), c.lineLength) << line;
+        }
+        if (!c.line.empty()) {
+            EXPECT_EQ(line, c.line);
+        }
+    }
+    EXPECT_NE(result.out.find(c.outPart), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(c.errPart), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.errPart.empty() ? 0 : 1)
+        << "nothing on success, one line per fault: " << result.err;
+
+    EXPECT_EQ(filesInHome(), std::vector<std::string>{}) << "the program wrote into the home folder";
+}
+
+const std::string kCountRange = "quillarc: count must be a whole number from 0 to 1000000000: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    testing::Values(Case{"Help", {"--help"}, 0, std::nullopt, 0, "", "Usage: quillarc", ""},
+                    Case{"Version", {"--version"}, 0, 1, 0, "Quillarc 20.2.24", "", ""},
+                    Case{"Count", {"-batch", "count=5"}, 0, 5, 10, "", "", ""},
+                    Case{"CountAndLength", {"-batch", "count=3", "length=20"}, 0, 3, 20, "", "", ""},
+                    Case{"LengthAloneMakesOne", {"-batch", "length=7"}, 0, 1, 7, "", "", ""},
+                    Case{"CountZero", {"-batch", "count=0"}, 0, 0, 0, "", "", ""},
+                    Case{"SettingsOnlyPrintNothing", {"-batch", "sevens.qks"}, 0, 0, 0, "", "", ""},
+                    Case{"TheOtherBatchSwitch", {"-cl", "count=2"}, 0, 2, 10, "", "", ""},
+                    Case{"SettingsFile", {"-batch", "sevens.qks", "count=4"}, 0, 4, 0, "777777", "", ""},
+                    Case{"ALaterSettingsFileOverrides",
+                         {"-batch", "sevens.qks", "longer.qks", "count=2"},
+                         0,
+                         2,
+                         0,
+                         "777777777",
+                         "",
+                         ""},
+                    Case{"LengthOverridesTheSettings",
+                         {"-batch", "sevens.qks", "count=2", "length=3"},
+                         0,
+                         2,
+                         0,
+                         "777",
+                         "",
+                         ""},
+                    Case{"CountNotANumber", {"-batch", "count=abc"}, 2, 0, 0, "", "", kCountRange + "abc"},
+                    Case{"CountNegative", {"-batch", "count=-1"}, 2, 0, 0, "", "", kCountRange + "-1"},
+                    Case{"LengthZero",
+                         {"-batch", "length=0", "count=3"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: length must be a whole number from 1 to 10000: 0"},
+                    Case{"UnknownOption", {"-batch", "count=3", "foo=1"}, 2, 0, 0, "", "", "unknown option"},
+                    Case{"MissingSettingsFile",
+                         {"-batch", "missing.qks", "count=3"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: cannot read the settings file: missing.qks"},
+                    Case{"MissingSettingsFileWithoutCount",
+                         {"-batch", "missing.qks"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "cannot read the settings file: missing.qks"},
+                    Case{"AFolderIsNoSettingsFile",
+                         {"-batch", "folder.qks", "count=3"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "cannot read the settings file: folder.qks"},
+                    Case{"UnknownWord",
+                         {"-batch", "count=3", "word"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: unknown parameter (see quillarc --help): word"},
+                    Case{"AnotherFile",
+                         {"-batch", "notes.txt", "count=3"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: not a settings file (*.qks): notes.txt"},
+                    Case{"SettingsWithoutCharacters",
+                         {"-batch", "none.qks", "count=3"},
+                         1,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: the settings make no password"}),
+    [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
+
+} // namespace
+} // namespace quillarc

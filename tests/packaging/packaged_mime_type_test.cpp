@@ -1,0 +1,62 @@
+// The MIME package that the installation ships (resources/linux/quillarc.xml) against the
+// program's own file association: settings files must have one type whether the package is
+// installed or not, before or after the user associates them in the program.
+
+#include "FreedesktopFixture.h"
+#include "SystemIntegration.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace quillarc::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The value of the first attribute of the name in an XML text, or empty.
+std::string attribute(const std::string& xml, const std::string& element, const std::string& name) {
+    std::smatch match;
+    const std::regex pattern("<" + element + "\\b[^>]*\\s" + name + "=\"([^\"]*)\"");
+    return std::regex_search(xml, match, pattern) ? match[1].str() : std::string();
+}
+
+class PackagedMimeTypeTest : public FreedesktopTest {
+protected:
+    const std::string package = readFile(utf8Path(QUILLARC_PACKAGED_MIME_FILE));
+    const std::string packagedType = attribute(package, "mime-type", "type");
+    // The name under which the program associates its settings files (program name and the
+    // English "Settings").
+    static constexpr const char* kTypeName = "Quillarc Settings";
+};
+
+TEST_F(PackagedMimeTypeTest, DeclaresTheTypeThatTheProgramDeclaresWithoutIt) {
+    ASSERT_EQ(attribute(package, "glob", "pattern"), "*.qks");
+    const std::string program = makeProgram("bin/quillarc");
+    ASSERT_TRUE(AssociateFileType(".qks", kTypeName, program, false));
+    const std::string ownPackage = readFile(path("home/.local/share/mime/packages/quillarc-settings.xml"));
+    EXPECT_EQ(attribute(ownPackage, "mime-type", "type"), packagedType);
+    EXPECT_EQ(attribute(ownPackage, "glob", "pattern"), "*.qks");
+}
+
+// Installed, the package gives settings files their type for every desktop tool, and the
+// program's association makes itself the default for that type.
+TEST_F(PackagedMimeTypeTest, InstalledPackageIsTheTypeThatTheAssociationUses) {
+    if (const std::string tool = missingTool({"update-mime-database", "xdg-mime", "mimetype"}); !tool.empty())
+        GTEST_SKIP() << tool << " is not installed (shared-mime-info, xdg-utils, libfile-mimeinfo-perl)";
+    writeFile(path("usr/share/mime/packages/quillarc.xml"), package);
+    ASSERT_EQ(runTool({"update-mime-database", temp.file("usr/share/mime")}).exitCode, 0);
+    const std::string file = temp.file("work.qks");
+    writeFile(file, "[Settings]\nLength=12\n");
+    EXPECT_EQ(runTool({"xdg-mime", "query", "filetype", file}).output, packagedType + "\n");
+
+    const std::string program = makeProgram("bin/quillarc");
+    ASSERT_TRUE(AssociateFileType(".qks", kTypeName, program, true));
+    EXPECT_THAT(readFile(path("home/.config/mimeapps.list")),
+                HasSubstr("[Default Applications]\n" + packagedType + "=quillarc-settings.desktop\n"));
+    EXPECT_EQ(runTool({"xdg-mime", "query", "default", packagedType}).output, "quillarc-settings.desktop\n");
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+}
+
+} // namespace
+} // namespace quillarc::test
