@@ -45,6 +45,7 @@ bench: build
 	$(BUILD_DIR)/bench/text_bench
 	bench/compare-peers.sh
 	bench/compare-decoders.sh
+	bench/compare-startup.sh
 
 # A fuzzing campaign: every fuzz target for FUZZ_SECONDS (default 600) in a clang build with
 # sanitizers. Findings are written to build-fuzz/findings/; new inputs grow build-fuzz/corpus/.

@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # Times how fast Quillarc makes passwords next to two command-line generators, pwgen and apg:
 # COUNT passwords of LENGTH characters each, upper and lower case, digits and symbols, written
-# to /dev/null. Prints passwords per second and how many times faster (or slower) we are.
+# to /dev/null. Quillarc is timed twice: the program itself in batch mode
+# (quillarc -batch count=COUNT length=LENGTH, whole process, start-up included) and the bare
+# generator in a small tool (bench/quillarc_batch_bench.cpp). Prints passwords per second and
+# how many times faster (or slower) each is than pwgen and apg.
 #
 #   bench/compare-peers.sh [COUNT [LENGTH]]     (default 1000000 16)
 #
 # BUILD_DIR selects the build folder (default: build/ in the repository); it is configured with
-# Ninja when it holds no configured build yet. APG_SECONDS bounds the time spent on apg (default
-# 60): apg makes each password slowly, so when the full count would take longer it is timed on
-# a smaller count and the rate is scaled, which the output says.
+# Ninja when it holds no configured build yet. RUNS (default 3) is how often Quillarc and pwgen
+# run; the fastest run counts. APG_SECONDS bounds the time spent on apg (default 60): apg makes
+# each password slowly, so when the full count would take longer it is timed on a smaller
+# count and the rate is scaled, which the output says.
 set -euo pipefail
 
 count=${1:-1000000}
 length=${2:-16}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$repo/build}
+runs=${RUNS:-3}
 apg_seconds=${APG_SECONDS:-60}
+# Our target: the program's batch mode at least this many times as fast as pwgen.
+pwgen_target=10
 
 missing=()
 command -v pwgen >/dev/null || missing+=(pwgen)
@@ -33,8 +40,20 @@ fi
 if [[ ! -f $build_dir/CMakeCache.txt ]]; then
     cmake -S "$repo" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
 fi
-cmake --build "$build_dir" --target quillarc_batch_bench >&2
-ours=$build_dir/bench/quillarc_batch_bench
+cmake --build "$build_dir" --target quillarc quillarc_batch_bench >&2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Copies, so that a rebuild in the build folder during the runs cannot swap a program midway.
+mkdir -p "$work/bin"
+cp "$build_dir/bench/quillarc_batch_bench" "$build_dir/app/quillarc" "$work/bin/"
+tool=$work/bin/quillarc_batch_bench
+program=$work/bin/quillarc
+# The program reads its start settings from the user's folders: a fresh home gives it the
+# default character classes and keeps the user's files out of reach. Batch mode needs no
+# display; naming the offscreen platform keeps a desktop's X server out of the timing.
+program_env=(env HOME="$work" XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share"
+    XDG_CACHE_HOME="$work/.cache" XDG_RUNTIME_DIR="$work" LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen)
+chmod 700 "$work"
 
 now() { date +%s.%N; }
 
@@ -47,12 +66,47 @@ seconds() {
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
 }
 
+# The fastest of RUNS runs of the command, in seconds.
+best_seconds() {
+    local best="" took
+    for ((i = 0; i < runs; i++)); do
+        took=$(seconds "$@")
+        if [[ -z $best ]] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then
+            best=$took
+        fi
+    done
+    echo "$best"
+}
+
 rate() { awk -v n="$1" -v t="$2" 'BEGIN { printf "%.0f", n / t }'; }
+speedup() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
 
-ours_time=$(seconds "$ours" "$count" "$length")
-ours_rate=$(rate "$count" "$ours_time")
+# A timing is only worth something when the passwords are there: the right number of lines of
+# the right length.
+check_output() {
+    local name=$1
+    shift
+    "$@" 1000 "$length" >"$work/check.txt"
+    if ! awk -v n=1000 -v l="$length" 'length($0) != l { bad = 1 } END { exit !(NR == n && !bad) }' \
+        "$work/check.txt"; then
+        echo "$name did not print 1000 passwords of $length characters" >&2
+        exit 1
+    fi
+}
+program_batch() { "${program_env[@]}" "$program" -batch "count=$1" "length=$2"; }
+tool_batch() { "$tool" "$1" "$2"; }
+pwgen_batch() { pwgen -1 -s -y "$2" "$1"; }
+apg_batch() { apg -a 1 -m "$2" -x "$2" -n "$1" -M SNCL; }
+for generator in program_batch tool_batch pwgen_batch apg_batch; do
+    check_output "$generator" "$generator"
+done
 
-pwgen_time=$(seconds pwgen -1 -s -y "$length" "$count")
+program_time=$(best_seconds program_batch "$count" "$length")
+program_rate=$(rate "$count" "$program_time")
+tool_time=$(best_seconds tool_batch "$count" "$length")
+tool_rate=$(rate "$count" "$tool_time")
+
+pwgen_time=$(best_seconds pwgen_batch "$count" "$length")
 pwgen_rate=$(rate "$count" "$pwgen_time")
 
 # A short probe tells whether apg gets through the full count within APG_SECONDS.
@@ -60,25 +114,32 @@ probe=2000
 if ((count < probe)); then
     probe=$count
 fi
-probe_time=$(seconds apg -a 1 -m "$length" -x "$length" -n "$probe" -M SNCL)
+probe_time=$(seconds apg_batch "$probe" "$length")
 apg_count=$(awk -v c="$count" -v p="$probe" -v t="$probe_time" -v limit="$apg_seconds" \
     'BEGIN { n = int(p * limit / (t > 0 ? t : 0.001)); if (n >= c) n = c; if (n < p) n = p; print n }')
 if ((apg_count == probe)); then
     apg_time=$probe_time
 else
-    apg_time=$(seconds apg -a 1 -m "$length" -x "$length" -n "$apg_count" -M SNCL)
+    apg_time=$(seconds apg_batch "$apg_count" "$length")
 fi
 apg_rate=$(rate "$apg_count" "$apg_time")
 
-printf '%d passwords of %d characters each (upper, lower, digits, symbols), output to /dev/null\n\n' \
+printf '%d passwords of %d characters each (upper, lower, digits, symbols), output to /dev/null, ' \
     "$count" "$length"
-printf '%-10s %12s %10s %16s %12s\n' program passwords seconds passwords/s 'ours/peer'
-printf '%-10s %12d %10s %16d %12s\n' quillarc "$count" "$ours_time" "$ours_rate" -
-printf '%-10s %12d %10s %16d %11sx\n' pwgen "$count" "$pwgen_time" "$pwgen_rate" \
-    "$(awk -v a="$ours_rate" -v b="$pwgen_rate" 'BEGIN { printf "%.2f", a / b }')"
-printf '%-10s %12d %10s %16d %11sx\n' apg "$apg_count" "$apg_time" "$apg_rate" \
-    "$(awk -v a="$ours_rate" -v b="$apg_rate" 'BEGIN { printf "%.2f", a / b }')"
+printf 'fastest of %d runs (apg: one)\n\n' "$runs"
+printf '%-22s %12s %10s %14s %10s %10s\n' program passwords seconds passwords/s 'vs pwgen' 'vs apg'
+row() {
+    printf '%-22s %12d %10s %14d %10s %10s\n' "$1" "$2" "$3" "$4" "$(speedup "$4" "$pwgen_rate")" \
+        "$(speedup "$4" "$apg_rate")"
+}
+row 'quillarc -batch' "$count" "$program_time" "$program_rate"
+row 'quillarc_batch_bench' "$count" "$tool_time" "$tool_rate"
+row 'pwgen -s -y' "$count" "$pwgen_time" "$pwgen_rate"
+row 'apg -a 1 -M SNCL' "$apg_count" "$apg_time" "$apg_rate"
 if ((apg_count < count)); then
     printf '\napg was timed on %d passwords only; at its rate the full %d would take about %s s.\n' \
         "$apg_count" "$count" "$(awk -v c="$count" -v r="$apg_rate" 'BEGIN { printf "%.0f", c / r }')"
 fi
+ratio=$(awk -v a="$program_rate" -v b="$pwgen_rate" 'BEGIN { printf "%.1f", a / b }')
+printf '\nquillarc -batch / pwgen: %sx (target >= %sx: %s)\n' "$ratio" "$pwgen_target" \
+    "$(awk -v r="$ratio" -v t="$pwgen_target" 'BEGIN { print (r >= t) ? "met" : "NOT MET" }')"

@@ -9,7 +9,7 @@ packages=(
     libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-microhei
-    xvfb xauth
+    xvfb xauth libx11-dev
     xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
     dpkg-dev lintian appstream file libxml2-utils man-db
     g++-mingw-w64-x86-64 wine wine64

@@ -283,8 +283,8 @@ void TSOWindow::buildSystemIntegrationPage() {
         connect(button, &QPushButton::clicked, this, [&model] {
             ShowFileAssociationsDialog(
                 QString::fromStdString(model.ProgName), QCoreApplication::applicationFilePath(),
-                offeredFileTypes(model.FileExtensionSettings, model.ProgFileExtSettings(), Str(11), englishFrameworkText(11),
-                                 model.FileExtensions));
+                offeredFileTypes(model.FileExtensionSettings, model.ProgFileExtSettings(), Str(11),
+                                 englishFrameworkText(11), model.FileExtensions));
         });
     if (TPaddingButton* button = section(QStringLiteral("programshortcut"), model.TabProgramShortCut))
         connect(button, &QPushButton::clicked, this, [] {

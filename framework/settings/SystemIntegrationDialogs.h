@@ -71,7 +71,8 @@ struct OfferedFileType {
 
 // The settings extension first (when it is to be associated), then one type per line of
 // "extension | description" (each part trimmed); lines without "|" offer nothing.
-std::vector<OfferedFileType> offeredFileTypes(bool fileExtensionSettings, const std::string& settingsExtension,
+std::vector<OfferedFileType> offeredFileTypes(bool fileExtensionSettings,
+                                              const std::string& settingsExtension,
                                               const std::string& settingsDescription,
                                               const std::string& settingsTypeDescription,
                                               const std::vector<std::string>& fileExtensions);

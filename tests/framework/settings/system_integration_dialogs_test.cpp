@@ -252,8 +252,9 @@ TEST_F(SystemIntegrationDialogsTest, TheRegisteredTypeDoesNotDependOnTheLanguage
     click("bt_fileassociations");
     LoadLanguage(0);
     EXPECT_EQ(ReadAssociatedProgram("qks"), programPath());
-    EXPECT_NE(test::readFile(folder_.path() / "config/mimeapps.list").find("application/x-quillarc-settings="),
-              std::string::npos);
+    EXPECT_NE(
+        test::readFile(folder_.path() / "config/mimeapps.list").find("application/x-quillarc-settings="),
+        std::string::npos);
 }
 
 TEST_F(SystemIntegrationDialogsTest, AnotherProgramIsNamedAndReplacedOnlyAfterYes) {
