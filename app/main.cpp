@@ -55,7 +55,9 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Tevrano"));
     // Lets Wayland desktops match the window with the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tevrano.Quillarc"));
-    QApplication::setWindowIcon(quillarc::programIcon());
+    // Decoding the icon's sizes is a fifth of a start's work; a batch run shows no window.
+    if (!batch)
+        QApplication::setWindowIcon(quillarc::programIcon());
 
     // The random source exists before any window can ask it for a password.
     if (!quillarc::initProcessRandom()) {

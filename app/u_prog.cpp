@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -245,10 +244,10 @@ void Tprog::setIdentity() {
     program.SettingsTabFileAssociations = true;
     program.SettingsTabAutoStart = true;
     program.setSettingsSaveWindowSize(false);
-    program.ImgSplashScreenEN = QPixmap(QString::fromLatin1(kSplashPictureEN));
-    program.ImgSplashScreenDE = QPixmap(QString::fromLatin1(kSplashPictureDE));
-    program.ImgHeaderEN = QPixmap(QString::fromLatin1(kHeaderPictureEN));
-    program.ImgHeaderDE = QPixmap(QString::fromLatin1(kHeaderPictureDE));
+    program.ImgSplashScreenEN.setFileName(QString::fromLatin1(kSplashPictureEN));
+    program.ImgSplashScreenDE.setFileName(QString::fromLatin1(kSplashPictureDE));
+    program.ImgHeaderEN.setFileName(QString::fromLatin1(kHeaderPictureEN));
+    program.ImgHeaderDE.setFileName(QString::fromLatin1(kHeaderPictureDE));
     program.InfoThanks = {"Thanks to the translators of the Spanish and French versions",
                           "Thanks to the translators of the Polish and Russian versions",
                           "Thanks to the translators of the Chinese version"};

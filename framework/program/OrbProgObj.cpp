@@ -272,10 +272,32 @@ void TOrbProgObj::ApplyLanguage(int code) {
     setMenuCaptions();
 }
 
+LazyPicture& LazyPicture::operator=(const QPixmap& picture) {
+    fileName_.clear();
+    pixmap_ = picture;
+    return *this;
+}
+
+void LazyPicture::setFileName(const QString& fileName) {
+    fileName_ = fileName;
+    pixmap_ = QPixmap();
+}
+
+const QPixmap& LazyPicture::pixmap() const {
+    if (!fileName_.isEmpty()) {
+        pixmap_.load(fileName_);
+        fileName_.clear();
+    }
+    return pixmap_;
+}
+
 namespace {
 
-const QPixmap& pictureForLanguage(int language, const QPixmap& german, const QPixmap& english) {
-    return language == kLanguageGerman && !german.isNull() ? german : english;
+// The German picture is decoded only in German, and the English one only when it is shown.
+const QPixmap& pictureForLanguage(int language, const LazyPicture& german, const LazyPicture& english) {
+    if (language == kLanguageGerman && !german.pixmap().isNull())
+        return german.pixmap();
+    return english.pixmap();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
@@ -28,6 +29,24 @@ namespace quillarc {
 
 // The key=value parameters of a command line in their order, split at the first "=".
 using BatchOptionList = std::vector<std::pair<std::string, std::string>>;
+
+// A picture that is decoded the first time it is asked for. The program carries splash and
+// header pictures in two languages, and a start shows at most one of them; decoding them all
+// up front would spend start-up time and memory on pictures nobody sees.
+class LazyPicture {
+public:
+    // A picture that is decoded already.
+    LazyPicture& operator=(const QPixmap& picture);
+    // Decoded from this file (a resource path such as ":/pictures/splash_en.jpg") on first use;
+    // a missing or unreadable file gives a null picture.
+    void setFileName(const QString& fileName);
+    const QPixmap& pixmap() const;
+
+private:
+    // Cleared once decoded, so a file is read at most once.
+    mutable QString fileName_;
+    mutable QPixmap pixmap_;
+};
 
 class TOrbProgObj : public QObject {
     Q_OBJECT
@@ -84,12 +103,12 @@ public:
     // Pictures: the splash screen and the information dialog's header, English and German.
     bool SplashScreenAutoShow = true;
     std::int32_t SplashScreenDuration = 2500;
-    QPixmap ImgSplashScreenEN;
-    QPixmap ImgSplashScreenDE;
-    QPixmap ImgHeaderEN;
-    QPixmap ImgHeaderDE;
+    LazyPicture ImgSplashScreenEN;
+    LazyPicture ImgSplashScreenDE;
+    LazyPicture ImgHeaderEN;
+    LazyPicture ImgHeaderDE;
     // The German picture while the language is German and it is set, else the English one
-    // (null when neither is set).
+    // (null when neither is set). Only the picture chosen is decoded.
     const QPixmap& SplashScreenPicture() const;
     const QPixmap& HeaderPicture() const;
     // Shows the splash screen with the picture of the current language, if there is one.

@@ -3,6 +3,7 @@
 #include "OrbProgObj.h"
 #include "ProgramPictures.h"
 #include "SprResGlobal.h"
+#include "TestFiles.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -155,6 +156,28 @@ TEST_F(ProgramSplashTest, HeaderPictureFollowsTheSameChoice) {
     EXPECT_EQ(program->HeaderPicture().toImage().pixelColor(0, 0), QColor(Qt::blue));
     program->ImgHeaderDE = filled(Qt::yellow, 8);
     EXPECT_EQ(program->HeaderPicture().toImage().pixelColor(0, 0), QColor(Qt::yellow));
+}
+
+// The program's pictures are named by file and read when first shown, so a start decodes only
+// the picture of its language.
+TEST_F(ProgramSplashTest, PicturesNamedByFileAreReadWhenFirstShown) {
+    const test::TempFolder folder;
+    const QString english = QString::fromStdString(folder.file("splash_en.png"));
+    const QString german = QString::fromStdString(folder.file("splash_de.png"));
+    program->ImgSplashScreenEN.setFileName(english);
+    program->ImgSplashScreenDE.setFileName(german);
+    // Written only after the names were set: a picture read at that time would be missing.
+    ASSERT_TRUE(filled(Qt::yellow).save(german));
+    program->ApplyLanguage(kLanguageGerman);
+    program->ShowSplashScreen();
+    ASSERT_NE(TSplashScreen::current(), nullptr);
+    EXPECT_EQ(shownPicture().pixelColor(0, 0), QColor(Qt::yellow));
+    delete TSplashScreen::current();
+
+    // English has no file: no splash, and the German picture is not taken in its place.
+    program->ApplyLanguage(kLanguageEnglish);
+    program->ShowSplashScreen();
+    EXPECT_EQ(TSplashScreen::current(), nullptr);
 }
 
 struct StartCase {
