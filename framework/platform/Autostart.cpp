@@ -1,5 +1,6 @@
 #include "Autostart.h"
 
+#include "PlatformText.h"
 #include "SystemIntegration.h"
 
 #include <array>
@@ -8,17 +9,8 @@ namespace quillarc {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n";
 constexpr std::string_view kTraySuffix = "Tray";
 constexpr std::string_view kTrayParameter = "-tray";
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return std::string(text.substr(first, last - first + 1));
-}
 
 void eraseAll(std::string& text, std::string_view part) {
     if (part.empty())
@@ -36,7 +28,7 @@ std::optional<AutostartMode> runEntryMode(const std::optional<std::string>& comm
     std::string rest = *command;
     eraseAll(rest, "\"" + programPath + "\"");
     eraseAll(rest, programPath);
-    return trimmed(rest) == kTrayParameter ? AutostartMode::Tray : AutostartMode::Normal;
+    return trimmedBlanks(rest) == kTrayParameter ? AutostartMode::Tray : AutostartMode::Normal;
 }
 
 std::string trayEntryName(const std::string& entryName) {
@@ -48,7 +40,7 @@ std::string trayEntryName(const std::string& entryName) {
 std::string autostartEntryName(std::string_view programName) {
     std::string name(programName);
     std::erase(name, ' ');
-    return trimmed(name);
+    return std::string(trimmedBlanks(name));
 }
 
 std::string runEntryCommand(std::string_view programPath, bool tray) {

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "Folders.h"
+#include "PlatformText.h"
 #include "SystemIntegration.h"
 #include "Utf8Path.h"
 
@@ -113,14 +114,6 @@ std::vector<std::string> dataDirs() {
 
 // --- Small text helpers.
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -204,7 +197,7 @@ std::string lineEndOf(const std::vector<Line>& lines) {
 }
 
 std::optional<std::string_view> groupName(std::string_view text) {
-    const std::string_view line = trimmed(text);
+    const std::string_view line = trimmedBlanks(text);
     if (line.size() < 2 || line.front() != '[' || line.back() != ']')
         return std::nullopt;
     return line.substr(1, line.size() - 2);
@@ -216,13 +209,13 @@ struct KeyLine {
 };
 
 std::optional<KeyLine> keyLine(std::string_view text) {
-    const std::string_view line = trimmed(text);
+    const std::string_view line = trimmedBlanks(text);
     if (line.empty() || line.front() == '#' || line.front() == '[')
         return std::nullopt;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    return KeyLine{trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1))};
+    return KeyLine{trimmedBlanks(line.substr(0, equals)), trimmedBlanks(line.substr(equals + 1))};
 }
 
 // The lines of the first group with the name: [header, end).
@@ -268,8 +261,8 @@ std::optional<std::string> keyValue(const std::vector<Line>& lines, std::string_
 std::vector<std::string> listValue(std::string_view value) {
     std::vector<std::string> items;
     for (const std::string& item : split(value, ';')) {
-        if (!trimmed(item).empty())
-            items.emplace_back(trimmed(item));
+        if (!trimmedBlanks(item).empty())
+            items.emplace_back(trimmedBlanks(item));
     }
     return items;
 }
@@ -304,7 +297,7 @@ void setKey(std::vector<Line>& lines, std::string_view group, std::string_view k
     }
     std::size_t at = range->header + 1;
     for (std::size_t i = range->header + 1; i < range->end; ++i) {
-        if (!trimmed(lines[i].text).empty())
+        if (!trimmedBlanks(lines[i].text).empty())
             at = i + 1;
     }
     if (lines[at - 1].end.empty())
@@ -511,7 +504,7 @@ bool isPlainFileName(std::string_view name) {
 // --- File types: the shared-mime-info glob databases and our own packages.
 
 std::string normalizedExtension(std::string_view extension) {
-    std::string normalized = lowerAscii(trimmed(extension));
+    std::string normalized = lowerAscii(trimmedBlanks(extension));
     if (!normalized.empty() && normalized.front() != '.')
         normalized.insert(normalized.begin(), '.');
     return normalized;

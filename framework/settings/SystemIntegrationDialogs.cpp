@@ -1,6 +1,7 @@
 #include "SystemIntegrationDialogs.h"
 
 #include "ColumnLabel.h"
+#include "DialogText.h"
 #include "Dialogs.h"
 #include "LanguageData.h"
 #include "ModalSeam.h"
@@ -26,14 +27,6 @@ constexpr int kButtonPaddingHorizontal = 12;
 constexpr int kButtonPaddingVertical = 4;
 const QString kBlankLine = QStringLiteral("\r\n\r\n");
 const char* const kTagProperty = "tag";
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
 
 Qt::WindowFlags fixedDialogFlags() {
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -199,8 +192,9 @@ std::vector<OfferedFileType> offeredFileTypes(bool fileExtensionSettings,
         const auto bar = line.find('|');
         if (bar == std::string::npos)
             continue;
-        std::string description = trimmed(std::string_view(line).substr(bar + 1));
-        types.push_back({trimmed(std::string_view(line).substr(0, bar)), description, description});
+        const std::string description(trimBlanks(std::string_view(line).substr(bar + 1)));
+        types.push_back(
+            {std::string(trimBlanks(std::string_view(line).substr(0, bar))), description, description});
     }
     return types;
 }
