@@ -46,7 +46,9 @@ public:
     InstanceChannel& operator=(const InstanceChannel&) = delete;
 
     // Creates the named mutex owned by this process. True when another instance holds it or it
-    // cannot be made (then another instance is assumed to run).
+    // cannot be made (then another instance is assumed to run). On freedesktop systems without
+    // a folder that only this user can reach there is no channel at all: false, and this start
+    // goes on alone.
     bool claimMutex();
 
     // Creates the shared block. When it already existed: increases the count, remembers the
@@ -69,8 +71,9 @@ public:
     std::int32_t instanceCount() const;
 
     // First instance on freedesktop systems: a descriptor that becomes readable when a later
-    // instance calls; then call serviceIncoming() on the user-interface thread. -1 on Windows,
-    // where the window procedure receives the messages.
+    // instance's message has arrived whole (a thread of the channel reads the callers); then
+    // call serviceIncoming() on the user-interface thread, which delivers it to the receivers
+    // and answers. -1 on Windows, where the window procedure receives the messages.
     int incomingDescriptor() const;
     void serviceIncoming();
 

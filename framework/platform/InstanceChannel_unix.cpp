@@ -1,25 +1,31 @@
 #include "InstanceChannel.h"
+#include "InstanceChannelFrame.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <poll.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 // The first instance listens on a local socket; every later start connects once to announce
 // itself (that connection stays open while it runs, so the first instance can count it) and
-// makes one short connection per message. A message is a frame of three native 32-bit
-// values (message number, identifier, size of the data) followed by the data; the answer is
-// one 32-bit value, as the result of a window message would be.
+// makes one short connection per message (InstanceChannelFrame.h).
 
 namespace quillarc {
 
@@ -27,20 +33,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A later start announces itself; the answer is the count of running instances.
-constexpr std::uint32_t kJoinMessage = 0;
-// The number of WM_COPYDATA, so that both platforms speak of the same messages.
-constexpr std::uint32_t kCopyDataMessage = 0x004A;
-constexpr std::size_t kFrameHeaderSize = 12;
-// Command lines are far smaller; anything beyond is no caller of ours.
-constexpr std::uint32_t kMaxBlockSize = 1024 * 1024;
-// The first instance serves callers on its user-interface thread: a caller that does not
-// deliver within this time is dropped.
-constexpr std::chrono::milliseconds kServeTimeout{1000};
+// A caller must deliver its whole message within this time after it was accepted; ours send
+// it at once after connecting. One that does not is dropped.
+constexpr std::chrono::milliseconds kCallerDeadline{2000};
 // A later start waits this long for the first instance, which may be busy for a moment.
 constexpr std::chrono::milliseconds kAnswerTimeout{10000};
-// Callers served per call, so that a flood of connections cannot hold the first instance.
-constexpr int kCallersPerService = 16;
+// Callers read or waiting for the user-interface thread at the same time. Further callers
+// wait in the socket's queue, which costs this process no descriptor, until a place is free.
+constexpr std::size_t kMaxCallers = 64;
+// Later instances counted at the same time; beyond, an announcement is dropped uncounted.
+constexpr std::size_t kMaxLaterInstances = 64;
+// How long the listener rests when accepting fails, mostly for want of descriptors or memory:
+// the waiting caller keeps the socket readable, and asking again at once would only spin.
+constexpr std::chrono::milliseconds kAcceptPause{250};
+// Read from a caller at a time, so that a large announced block is held only as it arrives.
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 class Descriptor {
 public:
@@ -166,17 +173,8 @@ bool writeAll(int fd, const char* data, std::size_t size, Clock::time_point dead
 
 bool writeFrame(int fd, std::uint32_t message, std::uint32_t identifier, std::string_view data,
                 Clock::time_point deadline) {
-    const std::uint32_t header[] = {message, identifier, static_cast<std::uint32_t>(data.size())};
-    std::string frame(kFrameHeaderSize, '\0');
-    std::memcpy(frame.data(), header, kFrameHeaderSize);
-    frame += data;
+    const std::string frame = writeInstanceFrame(message, identifier, data);
     return writeAll(fd, frame.data(), frame.size(), deadline);
-}
-
-bool writeAnswer(int fd, std::int32_t answer, Clock::time_point deadline) {
-    char bytes[sizeof answer];
-    std::memcpy(bytes, &answer, sizeof answer);
-    return writeAll(fd, bytes, sizeof bytes, deadline);
 }
 
 std::optional<std::int32_t> readAnswer(int fd, Clock::time_point deadline) {
@@ -258,6 +256,287 @@ bool stillConnected(int fd) {
     return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
 }
 
+// Both ends non-blocking and close-on-exec: the writer never waits for a reader that is
+// behind, and a byte already waiting says all that a further one would.
+bool makePipe(Descriptor& readEnd, Descriptor& writeEnd) {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    readEnd = Descriptor(ends[0]);
+    writeEnd = Descriptor(ends[1]);
+    return true;
+}
+
+void wakeUp(const Descriptor& writeEnd) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(writeEnd.get(), &byte, 1);
+}
+
+// An answer goes out at once into the empty buffer of a fresh connection; when it cannot, the
+// caller is gone or never reads, and nobody waits for it.
+void sendAnswer(int fd, std::int32_t answer) {
+    char bytes[sizeof answer];
+    std::memcpy(bytes, &answer, sizeof answer);
+    ::send(fd, bytes, sizeof bytes, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+int pollTimeout(std::optional<Clock::time_point> wakeAt) {
+    if (!wakeAt)
+        return -1;
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(remaining, 0, 60 * 60 * 1000));
+}
+
+// The first instance's side of the channel. A thread of its own accepts the callers and reads
+// their messages, so that no caller can hold the user-interface thread: a silent or slow one
+// only takes one of a limited number of places until its deadline. Whole messages are handed
+// to the user-interface thread, which delivers them to the receivers and answers.
+class Server {
+public:
+    Server(Descriptor listener, InstanceChannel::Receivers receivers)
+        : listener_(std::move(listener)), receivers_(std::move(receivers)) {}
+
+    ~Server() {
+        if (thread_.joinable()) {
+            wakeUp(stopWrite_);
+            thread_.join();
+        }
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    bool start() {
+        if (!makePipe(stopRead_, stopWrite_) || !makePipe(wakeRead_, wakeWrite_))
+            return false;
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Readable when messages wait for deliver().
+    int wakeDescriptor() const { return wakeRead_.get(); }
+
+    // On the user-interface thread.
+    void deliver() {
+        char bytes[64];
+        while (::read(wakeRead_.get(), bytes, sizeof bytes) > 0) {
+        }
+        std::vector<Delivery> ready;
+        {
+            const std::lock_guard lock(mutex_);
+            ready.swap(deliveries_);
+        }
+        for (const Delivery& delivery : ready) {
+            if (delivery.message == kInstanceActivationMessage) {
+                if (receivers_.activate)
+                    receivers_.activate();
+                sendAnswer(delivery.connection.get(), 0);
+            } else {
+                if (delivery.identifier == kInstanceParametersIdentifier && receivers_.parameters)
+                    receivers_.parameters(decodeInstanceParameters(delivery.data));
+                sendAnswer(delivery.connection.get(), 1);
+            }
+        }
+    }
+
+    std::int32_t runningCount() {
+        const std::lock_guard lock(mutex_);
+        return countLocked();
+    }
+
+private:
+    struct Caller {
+        Descriptor connection;
+        std::string received;
+        Clock::time_point deadline;
+    };
+    struct Delivery {
+        Descriptor connection;
+        std::uint32_t message = 0;
+        std::uint32_t identifier = 0;
+        std::string data;
+    };
+
+    std::int32_t countLocked() const {
+        std::int32_t count = 1;
+        for (const Descriptor& later : laterInstances_)
+            count += stillConnected(later.get()) ? 1 : 0;
+        return count;
+    }
+
+    void run() {
+        std::vector<pollfd> entries;
+        std::vector<int> laterDescriptors;
+        for (;;) {
+            const auto now = Clock::now();
+            std::erase_if(callers_, [now](const Caller& caller) { return caller.deadline <= now; });
+            std::size_t waiting = 0;
+            {
+                const std::lock_guard lock(mutex_);
+                waiting = deliveries_.size();
+                laterDescriptors.clear();
+                for (const Descriptor& later : laterInstances_)
+                    laterDescriptors.push_back(later.get());
+            }
+            const bool full = callers_.size() + waiting >= kMaxCallers;
+            const bool accepting = !full && now >= acceptPausedUntil_;
+
+            std::optional<Clock::time_point> wakeAt;
+            for (const Caller& caller : callers_)
+                wakeAt = std::min(wakeAt.value_or(caller.deadline), caller.deadline);
+            if (!accepting) {
+                // Places held by messages for the user-interface thread free up without a
+                // word to this thread, so a full server looks again after a rest.
+                const auto resume = full ? now + kAcceptPause : acceptPausedUntil_;
+                wakeAt = std::min(wakeAt.value_or(resume), resume);
+            }
+
+            entries.clear();
+            entries.push_back({stopRead_.get(), POLLIN, 0});
+            // poll() passes over negative descriptors.
+            entries.push_back({accepting ? listener_.get() : -1, POLLIN, 0});
+            for (const Caller& caller : callers_)
+                entries.push_back({caller.connection.get(), POLLIN, 0});
+            for (const int later : laterDescriptors)
+                entries.push_back({later, POLLIN, 0});
+
+            const int ready = ::poll(entries.data(), entries.size(), pollTimeout(wakeAt));
+            if (ready < 0) {
+                if (errno == EINTR)
+                    continue;
+                // Out of memory for the poll itself: rest, but still hear a request to stop.
+                pollfd stop{stopRead_.get(), POLLIN, 0};
+                ::poll(&stop, 1, static_cast<int>(kAcceptPause.count()));
+                continue;
+            }
+            if (entries[0].revents != 0)
+                return;
+
+            const std::size_t laterStart = 2 + callers_.size();
+            for (std::size_t i = 0; i < callers_.size(); ++i) {
+                if (entries[2 + i].revents != 0)
+                    readCaller(callers_[i]);
+            }
+            std::erase_if(callers_, [](const Caller& caller) { return !caller.connection.valid(); });
+
+            // A later instance says nothing more after its announcement: readable means it
+            // has ended, or it is no instance of ours.
+            std::vector<int> ended;
+            for (std::size_t i = 0; i < laterDescriptors.size(); ++i) {
+                if (entries[laterStart + i].revents != 0)
+                    ended.push_back(laterDescriptors[i]);
+            }
+            if (!ended.empty()) {
+                const std::lock_guard lock(mutex_);
+                std::erase_if(laterInstances_, [&ended](const Descriptor& later) {
+                    return std::find(ended.begin(), ended.end(), later.get()) != ended.end();
+                });
+            }
+
+            if (accepting && entries[1].revents != 0)
+                acceptCallers(kMaxCallers - callers_.size() - waiting);
+        }
+    }
+
+    void acceptCallers(std::size_t places) {
+        while (places > 0) {
+            Descriptor caller(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+            if (!caller.valid()) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                // No descriptor or memory left (EMFILE, ENFILE, ENOBUFS, ENOMEM) or anything
+                // else that a waiting caller would only meet again at once.
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    acceptPausedUntil_ = Clock::now() + kAcceptPause;
+                return;
+            }
+            try {
+                callers_.push_back({std::move(caller), {}, Clock::now() + kCallerDeadline});
+            } catch (const std::bad_alloc&) {
+                acceptPausedUntil_ = Clock::now() + kAcceptPause;
+                return;
+            }
+            --places;
+        }
+    }
+
+    // Reads what the caller's message still lacks, never more, and hands a whole message on.
+    // The caller's connection is reset when it is dropped or handed on.
+    void readCaller(Caller& caller) {
+        try {
+            for (;;) {
+                const InstanceFrame frame = readInstanceFrame(caller.received);
+                if (frame.status == InstanceFrame::Status::Invalid) {
+                    caller.connection.reset();
+                    return;
+                }
+                if (frame.status == InstanceFrame::Status::Complete) {
+                    handOn(caller, frame);
+                    return;
+                }
+                const std::size_t have = caller.received.size();
+                const std::size_t wanted = std::min(frame.needed - have, kReadChunk);
+                caller.received.resize(have + wanted);
+                const ssize_t count =
+                    ::recv(caller.connection.get(), caller.received.data() + have, wanted, 0);
+                caller.received.resize(have + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+                if (count > 0)
+                    continue;
+                if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    return;
+                if (count < 0 && errno == EINTR)
+                    continue;
+                caller.connection.reset();
+                return;
+            }
+        } catch (const std::bad_alloc&) {
+            caller.connection.reset();
+        }
+    }
+
+    void handOn(Caller& caller, const InstanceFrame& frame) {
+        if (frame.message == kInstanceJoinMessage) {
+            const std::lock_guard lock(mutex_);
+            if (laterInstances_.size() >= kMaxLaterInstances) {
+                caller.connection.reset();
+                return;
+            }
+            laterInstances_.push_back(std::move(caller.connection));
+            sendAnswer(laterInstances_.back().get(), countLocked());
+            return;
+        }
+        Delivery delivery{std::move(caller.connection), frame.message, frame.identifier,
+                          std::string(frame.data)};
+        {
+            const std::lock_guard lock(mutex_);
+            deliveries_.push_back(std::move(delivery));
+        }
+        wakeUp(wakeWrite_);
+    }
+
+    Descriptor listener_;
+    InstanceChannel::Receivers receivers_;
+    Descriptor stopRead_;
+    Descriptor stopWrite_;
+    Descriptor wakeRead_;
+    Descriptor wakeWrite_;
+
+    // The server thread's own.
+    std::vector<Caller> callers_;
+    Clock::time_point acceptPausedUntil_{};
+
+    // Shared with the user-interface thread.
+    std::mutex mutex_;
+    std::vector<Descriptor> laterInstances_;
+    std::vector<Delivery> deliveries_;
+
+    // Started last and stopped first, so that it never sees a member that is not there.
+    std::thread thread_;
+};
+
 } // namespace
 
 struct InstanceChannel::State {
@@ -266,23 +545,14 @@ struct InstanceChannel::State {
     Descriptor mutex;
 
     // First instance.
-    Descriptor listener;
+    std::unique_ptr<Server> server;
     std::string socketPath;
     dev_t socketDevice = 0;
     ino_t socketInode = 0;
-    std::vector<Descriptor> laterInstances;
-    Receivers receivers;
 
     // Later instance.
     Descriptor presence;
     mutable std::optional<std::int32_t> announcedCount;
-
-    std::int32_t runningCount() const {
-        std::int32_t count = 1;
-        for (const Descriptor& later : laterInstances)
-            count += stillConnected(later.get()) ? 1 : 0;
-        return count;
-    }
 
     std::optional<std::int32_t> request(std::uint32_t message, std::uint32_t identifier,
                                         std::string_view data) {
@@ -292,33 +562,6 @@ struct InstanceChannel::State {
         if (!connection.valid() || !writeFrame(connection.get(), message, identifier, data, deadline))
             return std::nullopt;
         return readAnswer(connection.get(), deadline);
-    }
-
-    void serve(Descriptor caller) {
-        const auto deadline = Clock::now() + kServeTimeout;
-        std::uint32_t header[3] = {};
-        char bytes[kFrameHeaderSize];
-        if (!readAll(caller.get(), bytes, sizeof bytes, deadline))
-            return;
-        std::memcpy(header, bytes, sizeof header);
-        const auto [message, identifier, size] = header;
-
-        if (message == kJoinMessage && size == 0) {
-            laterInstances.push_back(std::move(caller));
-            writeAnswer(laterInstances.back().get(), runningCount(), deadline);
-        } else if (message == kInstanceActivationMessage && size == 0) {
-            if (receivers.activate)
-                receivers.activate();
-            writeAnswer(caller.get(), 0, deadline);
-        } else if (message == kCopyDataMessage && size <= kMaxBlockSize) {
-            std::string block(size, '\0');
-            if (!readAll(caller.get(), block.data(), block.size(), deadline))
-                return;
-            if (identifier == kInstanceParametersIdentifier && receivers.parameters)
-                receivers.parameters(decodeInstanceParameters(block));
-            writeAnswer(caller.get(), 1, deadline);
-        }
-        // Anything else is no caller of ours and is dropped without an answer.
     }
 };
 
@@ -332,16 +575,22 @@ InstanceChannel::~InstanceChannel() {
     // The socket file goes with the first instance, unless a later first instance already
     // took its place after this one stopped answering.
     struct stat info {};
-    if (state_->listener.valid() && ::lstat(state_->socketPath.c_str(), &info) == 0 &&
+    if (state_->server && ::lstat(state_->socketPath.c_str(), &info) == 0 &&
         info.st_dev == state_->socketDevice && info.st_ino == state_->socketInode)
         ::unlink(state_->socketPath.c_str());
+    state_->server.reset();
 }
 
 bool InstanceChannel::claimMutex() {
     if (state_->mutex.valid())
         return false;
     const std::string folder = runtimeFolder();
-    if (folder.empty() || !usableName(state_->mutexName))
+    // Without a folder that only this user can reach there is no channel: this start goes on
+    // alone rather than take a place that someone else may have prepared for the belief that
+    // another instance runs.
+    if (folder.empty())
+        return false;
+    if (!usableName(state_->mutexName))
         return true;
     Descriptor lock = openLockFile(folder + "/" + state_->mutexName + ".lock");
     // The lock belongs to this open file, so the system releases it when the process ends in
@@ -356,7 +605,7 @@ bool InstanceChannel::openSharedBlock(std::uintptr_t /*ownWindow*/, Receivers re
     State& state = *state_;
     if (state.presence.valid())
         return true;
-    if (state.listener.valid())
+    if (state.server)
         return false;
     const std::string folder = runtimeFolder();
     if (folder.empty() || !usableName(state.mappingName))
@@ -372,7 +621,7 @@ bool InstanceChannel::openSharedBlock(std::uintptr_t /*ownWindow*/, Receivers re
     int error = 0;
     Descriptor connection = connectTo(state.socketPath, error);
     if (connection.valid()) {
-        if (!writeFrame(connection.get(), kJoinMessage, 0, {}, Clock::now() + kAnswerTimeout))
+        if (!writeFrame(connection.get(), kInstanceJoinMessage, 0, {}, Clock::now() + kAnswerTimeout))
             return false;
         state.presence = std::move(connection);
         return true;
@@ -393,10 +642,14 @@ bool InstanceChannel::openSharedBlock(std::uintptr_t /*ownWindow*/, Receivers re
         ::unlink(state.socketPath.c_str());
         return false;
     }
+    auto server = std::make_unique<Server>(std::move(listener), std::move(receivers));
+    if (!server->start()) {
+        ::unlink(state.socketPath.c_str());
+        return false;
+    }
     state.socketDevice = info.st_dev;
     state.socketInode = info.st_ino;
-    state.listener = std::move(listener);
-    state.receivers = std::move(receivers);
+    state.server = std::move(server);
     return false;
 }
 
@@ -416,13 +669,13 @@ bool InstanceChannel::sendParameters(const std::vector<std::string>& parameters)
     if (parameters.empty())
         return true;
     const std::string block = encodeInstanceParameters(parameters);
-    return state_->presence.valid() && block.size() <= kMaxBlockSize &&
-           state_->request(kCopyDataMessage, kInstanceParametersIdentifier, block) == 1;
+    return state_->presence.valid() && block.size() <= kInstanceMaxBlockSize &&
+           state_->request(kInstanceCopyDataMessage, kInstanceParametersIdentifier, block) == 1;
 }
 
 std::int32_t InstanceChannel::instanceCount() const {
-    if (state_->listener.valid())
-        return state_->runningCount();
+    if (state_->server)
+        return state_->server->runningCount();
     if (!state_->presence.valid())
         return 0;
     // The first instance answers the announcement with the count, this start included.
@@ -433,24 +686,12 @@ std::int32_t InstanceChannel::instanceCount() const {
 }
 
 int InstanceChannel::incomingDescriptor() const {
-    return state_->listener.valid() ? state_->listener.get() : -1;
+    return state_->server ? state_->server->wakeDescriptor() : -1;
 }
 
 void InstanceChannel::serviceIncoming() {
-    State& state = *state_;
-    if (!state.listener.valid())
-        return;
-    std::erase_if(state.laterInstances, [](const Descriptor& later) { return !stillConnected(later.get()); });
-    for (int served = 0; served < kCallersPerService; ++served) {
-        Descriptor caller(::accept(state.listener.get(), nullptr, nullptr));
-        if (!caller.valid()) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (prepare(caller.get()))
-            state.serve(std::move(caller));
-    }
+    if (state_->server)
+        state_->server->deliver();
 }
 
 void bringWindowToFront(std::uintptr_t /*window*/) {

@@ -18,9 +18,11 @@
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #endif
@@ -378,9 +380,173 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"BlockShorterThanAnnounced", frame(74, 380329, 100, kBlock), std::nullopt, 0, {}}),
     [](const testing::TestParamInfo<CallerCase>& param) { return std::string(param.param.name); });
 
+// Local programs that connect and never say a word take places of the first instance only
+// until their deadline; a later start's messages get through meanwhile, also when there are
+// more of them than places.
+class InstanceChannelSilentCallersTest : public InstanceChannelTest,
+                                         public testing::WithParamInterface<int> {};
+
+TEST_P(InstanceChannelSilentCallersTest, ALaterStartIsServedWhileSilentCallersHoldConnections) {
+    FirstInstance first;
+    std::vector<std::unique_ptr<RawCaller>> silent;
+    for (int i = 0; i < GetParam(); ++i) {
+        silent.push_back(std::make_unique<RawCaller>(socketPath()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+
+    InstanceChannel later(kMutex, kMapping);
+    ASSERT_TRUE(later.openSharedBlock(0, {}));
+    EXPECT_TRUE(later.sendActivation());
+    EXPECT_TRUE(later.sendParameters({"-cl", "a.txt"}));
+    const Received received = first.received();
+    EXPECT_EQ(received.activations, 1);
+    EXPECT_THAT(received.parameters, ElementsAre(ElementsAre("-cl", "a.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, InstanceChannelSilentCallersTest, testing::Values(40, 100),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return std::to_string(param.param) + "Silent";
+                         });
+
+TEST_F(InstanceChannelTest, TheFirstInstanceCountsABoundedNumberOfAnnouncedInstances) {
+    FirstInstance first;
+    // Each announced instance keeps its connection open, so without a bound a local program
+    // could take every descriptor of the first instance.
+    constexpr int kAnnouncements = 300;
+    std::vector<std::unique_ptr<RawCaller>> announced;
+    for (int i = 0; i < kAnnouncements; ++i) {
+        announced.push_back(std::make_unique<RawCaller>(socketPath()));
+        ASSERT_TRUE(announced.back()->connected());
+        announced.back()->send(frame(0, 0, 0, {}));
+    }
+    const auto counted = std::count_if(announced.begin(), announced.end(),
+                                       [](const auto& caller) { return caller->answer().has_value(); });
+    EXPECT_GT(counted, 0);
+    EXPECT_LE(counted, kAnnouncements / 3);
+    EXPECT_EQ(first.instanceCount(), 1 + counted);
+
+    InstanceChannel later(kMutex, kMapping);
+    ASSERT_TRUE(later.openSharedBlock(0, {}));
+    EXPECT_TRUE(later.sendParameters({"after"}));
+    EXPECT_THAT(first.received().parameters, ElementsAre(ElementsAre("after")));
+}
+
+// What a first instance without a free descriptor reports from its own process.
+struct ExhaustedRun {
+    int setUpFailure = 0;
+    int wakeUpsWhileExhausted = 0;
+    long cpuMicrosecondsWhileExhausted = 0;
+    int activations = 0;
+};
+
+long cpuMicroseconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto micro = [](const timeval& time) { return time.tv_sec * 1000000L + time.tv_usec; };
+    return micro(usage.ru_utime) + micro(usage.ru_stime);
+}
+
+// Runs in a child process: the first instance with a low descriptor limit, all of it taken,
+// while the parent's caller waits; then the descriptors come back.
+ExhaustedRun runExhaustedFirstInstance(int fromParent, int toParent) {
+    ExhaustedRun run;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+
+    InstanceChannel channel(kMutex, kMapping);
+    InstanceChannel::Receivers receivers;
+    receivers.activate = [&run] { ++run.activations; };
+    if (channel.claimMutex() || channel.openSharedBlock(0, std::move(receivers))) {
+        run.setUpFailure = 1;
+        return run;
+    }
+    std::vector<int> taken;
+    for (int fd = ::dup(fromParent); fd >= 0; fd = ::dup(fromParent))
+        taken.push_back(fd);
+    if (errno != EMFILE) {
+        run.setUpFailure = 2;
+        return run;
+    }
+    char byte = 'r';
+    if (::write(toParent, &byte, 1) != 1 || ::read(fromParent, &byte, 1) != 1) {
+        run.setUpFailure = 3;
+        return run;
+    }
+
+    // The caller is waiting and cannot be accepted. The wait is only as long as it takes a
+    // spinning server to show itself; nothing here depends on how fast anything runs.
+    const auto serve = [&channel](int timeoutMs) {
+        pollfd entry{channel.incomingDescriptor(), POLLIN, 0};
+        if (::poll(&entry, 1, timeoutMs) <= 0)
+            return false;
+        channel.serviceIncoming();
+        return true;
+    };
+    const long cpuBefore = cpuMicroseconds();
+    const auto exhaustedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < exhaustedUntil)
+        run.wakeUpsWhileExhausted += serve(50) ? 1 : 0;
+    run.cpuMicrosecondsWhileExhausted = cpuMicroseconds() - cpuBefore;
+
+    for (const int fd : taken)
+        ::close(fd);
+    // Only a safety bound, should the caller never be served.
+    const auto safety = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run.activations == 0 && std::chrono::steady_clock::now() < safety)
+        serve(100);
+    return run;
+}
+
+TEST_F(InstanceChannelTest, WithoutFreeDescriptorsTheFirstInstanceRestsAndServesWhenTheyReturn) {
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        const ExhaustedRun run = runExhaustedFirstInstance(toChild[0], fromChild[1]);
+        const bool reported = ::write(fromChild[1], &run, sizeof run) == sizeof run;
+        ::_exit(reported ? 0 : 1);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+
+    char byte = 0;
+    std::optional<std::int32_t> answer;
+    if (::read(fromChild[0], &byte, 1) == 1) {
+        RawCaller caller(socketPath());
+        EXPECT_TRUE(caller.connected());
+        caller.send(frame(1134, 0, 0, {}));
+        EXPECT_EQ(::write(toChild[1], &byte, 1), 1);
+        answer = caller.answer();
+    }
+    ExhaustedRun run;
+    run.setUpFailure = -1;
+    while (::read(fromChild[0], &run, sizeof run) < 0 && errno == EINTR) {
+    }
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ASSERT_EQ(run.setUpFailure, 0);
+    // No message could arrive, so the user-interface side was never woken, and the server did
+    // not spin on the caller it could not accept: a spinning one uses its core to the full.
+    EXPECT_EQ(run.wakeUpsWhileExhausted, 0);
+    EXPECT_LT(run.cpuMicrosecondsWhileExhausted, 500000);
+    EXPECT_EQ(run.activations, 1);
+    EXPECT_EQ(answer, 0);
+}
+
 // Without a runtime folder the channel uses a folder of its own in the temporary folder, and
-// only when nobody else can have put anything there.
-enum class Prepared { Nothing, OwnPrivate, OpenToOthers, Link };
+// only when nobody else can have put anything there; otherwise the start goes on alone.
+enum class Prepared { Nothing, OwnPrivate, OpenToOthers, Link, OtherOwner };
 
 struct FallbackCase {
     const char* name;
@@ -416,15 +582,26 @@ TEST_P(InstanceFallbackFolderTest, ThePrivateFolderIsUsedOnlyWhenItIsSafe) {
         ::chmod((temp.path() / "elsewhere").c_str(), 0700);
         fs::create_directory_symlink(temp.path() / "elsewhere", folder);
         break;
+    case Prepared::OtherOwner:
+        // Only the administrator can give a folder away.
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "handing a folder to another user needs root";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 12345, 12345), 0);
+        break;
     }
 
     InstanceChannel channel(kMutex, kMapping);
-    // A channel that cannot be made counts as another instance running.
-    EXPECT_EQ(channel.claimMutex(), !c.usable);
+    // Never "another instance runs" because of a folder that someone else prepared.
+    EXPECT_FALSE(channel.claimMutex());
     EXPECT_FALSE(channel.openSharedBlock(0, {}));
+    EXPECT_FALSE(channel.hasOtherInstance());
     EXPECT_EQ(channel.incomingDescriptor() >= 0, c.usable);
     EXPECT_EQ(fs::exists(folder / kMapping), c.usable);
     EXPECT_EQ(fs::exists(folder / (std::string(kMutex) + ".lock")), c.usable);
+    if (c.prepared == Prepared::Link) {
+        EXPECT_TRUE(fs::is_empty(temp.path() / "elsewhere")) << "nothing is made through the link";
+    }
     if (c.usable) {
         struct stat info {};
         ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
@@ -440,7 +617,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FallbackCase{"RelativeRuntimeFolderIgnored", "run/user", Prepared::Nothing, true},
                     FallbackCase{"Existing", std::nullopt, Prepared::OwnPrivate, true},
                     FallbackCase{"OpenToOthers", std::nullopt, Prepared::OpenToOthers, false},
-                    FallbackCase{"SymbolicLink", std::nullopt, Prepared::Link, false}),
+                    FallbackCase{"SymbolicLink", std::nullopt, Prepared::Link, false},
+                    FallbackCase{"OwnedByAnotherUser", std::nullopt, Prepared::OtherOwner, false}),
     [](const testing::TestParamInfo<FallbackCase>& param) { return std::string(param.param.name); });
 
 #endif

@@ -1,12 +1,23 @@
 #include "KelInstanceManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 namespace quillarc {
 namespace {
@@ -195,6 +206,76 @@ TEST_F(InstanceProcessTest, AProgramStartThatAnotherInstanceTakesOverEndsWithout
     EXPECT_THAT(finishFirst(), ElementsAre(QStringLiteral("activate"),
                                            line({QStringLiteral("parameters"), QStringLiteral("0"), file}),
                                            QStringLiteral("end")));
+}
+
+// A local program's connection to the channel that never says a word.
+class SilentCaller {
+public:
+    explicit SilentCaller(const QString& socketPath) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        const QByteArray path = socketPath.toLocal8Bit();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SilentCaller() { ::close(fd_); }
+    SilentCaller(const SilentCaller&) = delete;
+    SilentCaller& operator=(const SilentCaller&) = delete;
+
+    bool connected() const { return connected_; }
+    // Still connected: the first instance has not dropped it.
+    bool held() const {
+        pollfd entry{fd_, POLLIN, 0};
+        return ::poll(&entry, 1, 0) == 0;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+TEST_F(InstanceProcessTest, SilentCallersDoNotHoldTheFirstInstancesEventLoop) {
+    // The first instance is this process, on the test's event loop, as in a program's window.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const QString id = QStringLiteral("Loop Test");
+    TInstanceManager manager(id, nullptr);
+    ASSERT_FALSE(manager.CheckOtherInstance({}));
+    QStringList received;
+    QObject::connect(&manager, &TInstanceManager::OnParameters,
+                     [&received](bool, const QStringList& parameters) { received = parameters; });
+
+    std::vector<std::unique_ptr<SilentCaller>> silent;
+    for (int i = 0; i < 40; ++i) {
+        silent.push_back(std::make_unique<SilentCaller>(qEnvironmentVariable("XDG_RUNTIME_DIR") +
+                                                        QLatin1Char('/') + manager.MappingName()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    int ticksWhileHeld = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (std::all_of(silent.begin(), silent.end(), [](const auto& caller) { return caller->held(); }))
+            ++ticksWhileHeld;
+    });
+    ticker.start();
+
+    QProcess later;
+    start(later, {QStringLiteral("manager"), id, file});
+    QEventLoop loop;
+    QObject::connect(&later, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kSafetyMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents();
+    if (later.state() != QProcess::NotRunning) {
+        ADD_FAILURE() << "the later start did not end";
+        later.kill();
+        later.waitForFinished(kSafetyMs);
+    }
+
+    // A loop that serves the silent callers itself drops them before it ticks again.
+    EXPECT_GE(ticksWhileHeld, 10);
+    EXPECT_THAT(lines(later.readAllStandardOutput()), ElementsAre(QStringLiteral("check\t1")));
+    EXPECT_THAT(received, ElementsAre(file));
 }
 
 struct FirstProgramCase {
