@@ -6,6 +6,7 @@
 #include "SprResGlobal.h"
 #include "ToolkitLanguage.h"
 #include "UiText.h"
+#include "WindowPlacement.h"
 #include "ZipLaunch.h"
 
 #include <QAction>
@@ -49,6 +50,42 @@ bool isSwitch(const QStringList& arguments, const char* name) {
 QScreen* screenOf(const QWidget* window) {
     QScreen* screen = window->screen();
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// The screen a window at this frame rectangle stands on: the one it covers most, or the primary
+// screen when it covers none (a position stored on a monitor that is no longer attached).
+QScreen* screenUnder(const QRect& frame) {
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+// A stored position moved so that the window's title bar lies on the available area of its
+// screen; otherwise (-3000, -1000) from a hand-edited file or a detached monitor leaves the
+// window where no mouse can reach it.
+QPoint withTitleBarOnScreen(const QWidget* window, QPoint position) {
+    // Before the window is first shown the frame is unknown; a common title bar is assumed.
+    constexpr int kAssumedTitleBarHeight = 30;
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int titleBarHeight = std::max(inner.top() - frame.top(), kAssumedTitleBarHeight);
+    const int frameWidth = window->width() + (frame.width() - inner.width());
+    QScreen* screen = screenUnder(QRect(position, QSize(frameWidth, titleBarHeight)));
+    if (screen == nullptr)
+        return position;
+    const QRect available = screen->availableGeometry();
+    const ScreenPoint placed =
+        keepTitleBarOnArea({position.x(), position.y()}, frameWidth, titleBarHeight,
+                           {available.left(), available.top(), available.width(), available.height()});
+    return {placed.x, placed.y};
 }
 
 } // namespace
@@ -351,13 +388,13 @@ void TOrbProgObj::LoadWindowSize(const TDocINI& document) {
             position.setY(value);
         if (document.TryReadInteger("windowsize", "left", value) && value + 50 < screen.width())
             position.setX(value);
-        owner_->move(position);
         QSize size = owner_->size();
         if (document.TryReadInteger("windowsize", "width", value))
             size.setWidth(value);
         if (document.TryReadInteger("windowsize", "height", value))
             size.setHeight(value);
         owner_->resize(size);
+        owner_->move(withTitleBarOnScreen(owner_, position));
     }
     Q_EMIT OnWindowSizeLoad("windowsize", document);
 }

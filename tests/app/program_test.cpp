@@ -227,6 +227,15 @@ TEST_F(ProgramTest, StoredWindowPlacementIsCheckedAgainstTheScreen) {
     EXPECT_EQ(prog->pos().y(), 20);
     EXPECT_LT(prog->pos().x(), screen.width()) << "a left edge off the screen is not applied";
 
+    // A position far off every screen would leave no title bar to grab.
+    TDocINI offScreen;
+    offScreen.WriteInteger("windowsize", "top", -1000);
+    offScreen.WriteInteger("windowsize", "left", -3000);
+    prog->OrbProgObj->LoadWindowSize(offScreen);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(prog->frameGeometry().topLeft()))
+        << prog->frameGeometry().x() << "," << prog->frameGeometry().y();
+
     TDocINI maximized;
     maximized.WriteBool("windowsize", "maximized", true);
     prog->OrbProgObj->LoadWindowSize(maximized);
