@@ -262,6 +262,8 @@ void Tprog::setIdentity() {
 
 void Tprog::declareSettings() {
     TOrbProgObj& program = *OrbProgObj;
+    // settingsLoad reads this section, so a file that holds only a length is settings.
+    program.settings().model().DeclareOwnerSection("password");
     const int tab = program.SettingsAddTab(14, "general");
     program.SettingsAddLabel(tab, 348, true, false, 0, 0);
     itemLettersUpperCase_ = program.SettingsAddCustomInput(tab, 349, false, "letters_uppercase",

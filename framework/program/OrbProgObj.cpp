@@ -95,6 +95,8 @@ TOrbProgObj::TOrbProgObj(QMainWindow* owner)
       languages_(defaultLanguages()) {
     setObjectName(QStringLiteral("OrbProgObj"));
     settings_->model().Languages = languages_;
+    // LoadWindowSize reads this section, so a file that holds only the window size is settings.
+    settings_->model().DeclareOwnerSection("windowsize");
 
     connect(settings_, &TSettingsObj::SaveSettingsRequested, this, [this](TDocINI& document) {
         if (SettingsSaveWindowSize())

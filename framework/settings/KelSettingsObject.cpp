@@ -1,6 +1,7 @@
 #include "KelSettingsObject.h"
 
 #include "Dialogs.h"
+#include "IntegerText.h"
 #include "KelConfig.h"
 #include "KelTextFiles.h"
 #include "ModalSeam.h"
@@ -39,8 +40,20 @@ constexpr int kStringIdBadProfileName = 758;
 // Item values read numbers by the same rule as the settings document.
 std::int32_t integerReadingOrZero(std::string_view text) {
     std::int32_t value = 0;
-    readIniInteger(text, value);
+    readIntegerText(text, value);
     return value;
+}
+
+// The keys that the settings component itself reads outside the program's tabs, whether or
+// not the tab that shows them is on: a file saved with the tab on is still a settings file.
+bool isStandardKey(std::string_view section, std::string_view key) {
+    if (section == kSectionTextFiles)
+        return key == "codepage" || key == "bom";
+    if (section == kSectionSettings)
+        return key == "autosave" || key == "location" || key == "windowsize";
+    if (section == kSectionLegacySettings)
+        return key == "autosave" || key == "location";
+    return false;
 }
 
 // Profile names are typed by users in every language the program speaks, so they are
@@ -241,51 +254,124 @@ bool SettingsModel::SaveSettings(SettingsLocation location, std::string_view nam
 }
 
 bool SettingsModel::LoadSettings(std::string_view name, bool report) {
-    TConfigSaver document;
     bool loaded = false;
-    if (isExistingFile(name)) {
-        loaded = document.LoadFromFile(std::string(name));
-    } else {
-        loaded = document.LoadFromEitherFolder(name, ProgName, true) ||
-                 document.LoadFromEitherFolder(std::string(name) + "." + fileExt_, ProgName, true);
+    try {
+        loaded = takeOverSettingsFile(name);
+    } catch (...) {
+        // Running out of memory for a huge file, or anything else that goes wrong on the way,
+        // makes the file unusable; takeOverSettingsFile has left the settings as they were.
+        loaded = false;
     }
-
-    if (loaded) {
-        for (int tab = 0; tab < CustomTabCount(); ++tab) {
-            const std::string& section = tabs_[static_cast<std::size_t>(tab)].name;
-            for (TSettingsItem& item : items_) {
-                if (item.tab != tab || !item.persisted)
-                    continue;
-                item.valueText = document.ReadString(section, item.key, item.valueText);
-                item.value = integerReadingOrZero(item.valueText);
-            }
-        }
-        if (TabCodePage) {
-            CodePage = CodePageFromName(
-                document.ReadString(kSectionTextFiles, "codepage", CodePageName(CodePage, false)));
-            CodePageWriteBOM = document.ReadBool(kSectionTextFiles, "bom", CodePageWriteBOM);
-        }
-        if (TabSaveSettings) {
-            if (document.SectionExists(kSectionLegacySettings)) {
-                setAutoSaveOnExit(document.ReadBool(kSectionLegacySettings, "autosave", autoSaveOnExit_));
-                setSaveToAppDir(document.ReadBool(kSectionLegacySettings, "location", saveToAppDir_));
-            } else {
-                setAutoSaveOnExit(document.ReadBool(kSectionSettings, "autosave", autoSaveOnExit_));
-                setSaveToAppDir(document.ReadBool(kSectionSettings, "location", saveToAppDir_));
-                setSaveWindowSize(document.ReadBool(kSectionSettings, "windowsize", saveWindowSize_));
-            }
-        }
-        notify_.loadSettings(document);
-        notify_.refreshDialogControls();
-    }
-
     if (report) {
-        if (loaded)
-            notify_.report(true, kStringIdLoaded);
-        else
-            notify_.report(false, name == startFile_ ? kStringIdNoStoredSettings : kStringIdNotFound);
+        try {
+            if (loaded)
+                notify_.report(true, kStringIdLoaded);
+            else
+                notify_.report(false, name == startFile_ ? kStringIdNoStoredSettings : kStringIdNotFound);
+        } catch (...) {
+            // Without memory for the message box the outcome still reaches the caller.
+        }
     }
     return loaded;
+}
+
+bool SettingsModel::takeOverSettingsFile(std::string_view name) {
+    TConfigSaver document;
+    bool read = false;
+    if (isExistingFile(name)) {
+        read = document.LoadFromFile(std::string(name));
+    } else {
+        read = document.LoadFromEitherFolder(name, ProgName, true) ||
+               document.LoadFromEitherFolder(std::string(name) + "." + fileExt_, ProgName, true);
+    }
+    if (!read || !holdsProgramKey(document))
+        return false;
+
+    // Everything is read into copies first, so that a failure on the way changes nothing.
+    std::vector<TSettingsItem> items = items_;
+    for (int tab = 0; tab < CustomTabCount(); ++tab) {
+        const std::string& section = tabs_[static_cast<std::size_t>(tab)].name;
+        for (TSettingsItem& item : items) {
+            if (item.tab != tab || !item.persisted)
+                continue;
+            item.valueText = document.ReadString(section, item.key, item.valueText);
+            item.value = integerReadingOrZero(item.valueText);
+        }
+    }
+    std::int32_t codePage = CodePage;
+    bool writeBom = CodePageWriteBOM;
+    if (TabCodePage) {
+        codePage = CodePageFromName(
+            document.ReadString(kSectionTextFiles, "codepage", CodePageName(CodePage, false)));
+        writeBom = document.ReadBool(kSectionTextFiles, "bom", CodePageWriteBOM);
+    }
+    bool autoSave = autoSaveOnExit_;
+    bool appDir = saveToAppDir_;
+    bool windowSize = saveWindowSize_;
+    if (TabSaveSettings) {
+        if (document.SectionExists(kSectionLegacySettings)) {
+            autoSave = document.ReadBool(kSectionLegacySettings, "autosave", autoSave);
+            appDir = document.ReadBool(kSectionLegacySettings, "location", appDir);
+        } else {
+            autoSave = document.ReadBool(kSectionSettings, "autosave", autoSave);
+            appDir = document.ReadBool(kSectionSettings, "location", appDir);
+            windowSize = document.ReadBool(kSectionSettings, "windowsize", windowSize);
+        }
+    }
+
+    // The receivers take their part of the document only now. When one of them fails (a
+    // character set too large for memory, say), the settings go back to what they were before.
+    const std::int32_t previousCodePage = CodePage;
+    const bool previousWriteBom = CodePageWriteBOM;
+    const bool previousAutoSave = autoSaveOnExit_;
+    const bool previousAppDir = saveToAppDir_;
+    const bool previousWindowSize = saveWindowSize_;
+    items_.swap(items);
+    CodePage = codePage;
+    CodePageWriteBOM = writeBom;
+    try {
+        setAutoSaveOnExit(autoSave);
+        setSaveToAppDir(appDir);
+        setSaveWindowSize(windowSize);
+        notify_.loadSettings(document);
+        notify_.refreshDialogControls();
+    } catch (...) {
+        items_.swap(items);
+        CodePage = previousCodePage;
+        CodePageWriteBOM = previousWriteBom;
+        const bool flagsChanged = autoSaveOnExit_ != previousAutoSave || saveToAppDir_ != previousAppDir ||
+                                  saveWindowSize_ != previousWindowSize;
+        autoSaveOnExit_ = previousAutoSave;
+        saveToAppDir_ = previousAppDir;
+        saveWindowSize_ = previousWindowSize;
+        if (flagsChanged)
+            notify_.saveSettingsChange();
+        throw;
+    }
+    return true;
+}
+
+bool SettingsModel::holdsProgramKey(const TDocINI& document) const {
+    for (const TDocINI::Section& section : document.Sections()) {
+        if (section.keys.empty())
+            continue;
+        if (std::find(ownerSections_.begin(), ownerSections_.end(), section.name) != ownerSections_.end())
+            return true;
+        for (const TDocINI::Key& key : section.keys) {
+            if (isStandardKey(section.name, key.name))
+                return true;
+            for (const TSettingsItem& item : items_) {
+                if (item.persisted && item.key == key.name && item.tab >= 0 && item.tab < CustomTabCount() &&
+                    tabs_[static_cast<std::size_t>(item.tab)].name == section.name)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+void SettingsModel::DeclareOwnerSection(std::string_view name) {
+    ownerSections_.emplace_back(name);
 }
 
 bool SettingsModel::LoadStartSettings() {
@@ -339,7 +425,7 @@ void SettingsModel::ChangeTextItem(int item, std::string_view text) {
     if (entry.kind != kItemInput && entry.kind != kItemInputCaptionBeside)
         return;
     entry.valueText = std::string(text);
-    if (!readIniInteger(entry.valueText, entry.value))
+    if (!readIntegerText(entry.valueText, entry.value))
         entry.value = entry.defaultValue;
     notify_.customControlChange(item, entry.valueText, entry.value);
 }

@@ -125,7 +125,13 @@ public:
 
     // Persistence.
     bool SaveSettings(SettingsLocation location, std::string_view name, bool report);
+    // A file is loaded only when it holds at least one key that the program reads; a file
+    // that cannot be read, holds none, or whose values cannot be taken over (even for want of
+    // memory) leaves every setting as it was and returns false.
     bool LoadSettings(std::string_view name, bool report);
+    // A section that a receiver of loadSettings reads itself (the window size, the main
+    // window's own values): any key in it counts as one of the program's.
+    void DeclareOwnerSection(std::string_view name);
     bool LoadStartSettings();
     void SaveSettingsOnClose();
     void ResetSettings();
@@ -149,6 +155,10 @@ private:
     bool autoSaveOnExit_ = false;
     std::vector<TSettingsTab> tabs_;
     std::vector<TSettingsItem> items_;
+    std::vector<std::string> ownerSections_;
+
+    bool takeOverSettingsFile(std::string_view name);
+    bool holdsProgramKey(const TDocINI& document) const;
 };
 
 // The component: owns the model, shows the reports as standard message boxes and raises

@@ -1,12 +1,13 @@
 #include "KelDocINI.h"
 
+#include "IntegerText.h"
 #include "KelTextFiles.h"
 #include "Utf8Path.h"
 
-#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -134,6 +135,25 @@ void errorFromCurrentException(std::error_code& error) {
     }
 }
 
+// Settings files are UTF-8, as the program writes them. A file that an editor saved in another
+// Unicode form says so with its byte-order mark and is read in that form; without a mark the
+// bytes are the text as they stand, so values that are not valid UTF-8 stay as they were stored.
+std::string settingsText(std::string bytes) {
+    constexpr std::size_t kLongestMark = 5;
+    const EncodingAndBom found = detectEncodingOfBytes(std::string_view(bytes).substr(0, kLongestMark));
+    if (!found.hasBom)
+        return bytes;
+    return decodeText(bytes, found.codePage);
+}
+
+// The integer reading of a boolean: 1 and 0, with the same blanks and forms as any number.
+std::optional<bool> booleanOf(std::string_view text) {
+    std::int32_t value = 0;
+    if (!readIntegerText(text, value) || (value != 0 && value != 1))
+        return std::nullopt;
+    return value == 1;
+}
+
 std::string_view commentCell(const std::vector<std::vector<std::string>>& grid, std::size_t row,
                              std::size_t column) {
     if (row >= grid.size() || column >= grid[row].size())
@@ -222,8 +242,11 @@ bool TDocINI::LoadFromFile(const std::string& fileName, std::error_code& error) 
     try {
         // A missing file reads as empty text without an error; a folder or an unreadable file
         // sets the error.
-        const std::string text = ReadTextFile(fileName, kCpUtf8, error);
-        if (error || text.empty())
+        std::string bytes = ReadTextFile(fileName, kCpBinary, error);
+        if (error || bytes.empty())
+            return false;
+        const std::string text = settingsText(std::move(bytes));
+        if (text.empty())
             return false;
         return SetText(text);
     } catch (...) {
@@ -461,38 +484,22 @@ bool TDocINI::ReadBool(std::string_view section, std::string_view key, bool defa
             }
         }
     }
-    if (decisive && *decisive == "0")
-        return false;
-    if (decisive && *decisive == "1")
-        return true;
-    return defaultValue;
+    if (decisive == nullptr)
+        return defaultValue;
+    return booleanOf(unescapeIniValue(*decisive)).value_or(defaultValue);
 }
 
 bool TDocINI::TryReadBool(std::string_view section, std::string_view key, bool& value) const {
     std::string text;
     const bool found = TryReadString(section, key, text);
-    value = found && text == "1";
+    value = found && booleanOf(text).value_or(false);
     return found;
-}
-
-// "+5", " 5" and "5 " are not numbers in a settings file.
-bool readIniInteger(std::string_view text, std::int32_t& value) {
-    value = 0;
-    if (text.empty())
-        return false;
-    std::int32_t parsed = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, parsed);
-    if (failure != std::errc() || stop != end)
-        return false;
-    value = parsed;
-    return true;
 }
 
 bool TDocINI::TryReadInteger(std::string_view section, std::string_view key, std::int32_t& value) const {
     value = 0;
     std::string text;
-    return TryReadString(section, key, text) && readIniInteger(text, value);
+    return TryReadString(section, key, text) && readIntegerText(text, value);
 }
 
 void TDocINI::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -36,6 +36,7 @@ public:
     // A line starting with this character is never a key line.
     char CommentChar = '#';
 
+    // The file's text is UTF-8, or the Unicode form that its byte-order mark names.
     // Missing or empty file: false and the document is unchanged. A file that exists but
     // cannot be read: false, the document unchanged, and error says why.
     bool LoadFromFile(const std::string& fileName, std::error_code& error);
@@ -54,6 +55,7 @@ public:
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     bool TryReadString(std::string_view section, std::string_view key, std::string& value) const;
+    // Booleans are the integers 1 and 0, and integers are read by readIntegerText.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     bool TryReadBool(std::string_view section, std::string_view key, bool& value) const;
     bool TryReadInteger(std::string_view section, std::string_view key, std::int32_t& value) const;
@@ -78,10 +80,6 @@ private:
     // column k + 1 after its key k.
     std::vector<std::vector<std::string>> comments_;
 };
-
-// The integer reading of a settings value: an optional "-" and decimal digits, nothing around
-// them, within the signed 32-bit range. value is 0 when the text is no such number.
-bool readIniInteger(std::string_view text, std::int32_t& value);
 
 // Value escaping as stored in the file.
 std::string escapeIniValue(std::string_view value);

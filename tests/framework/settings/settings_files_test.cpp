@@ -1,10 +1,71 @@
+#include "KelTextFiles.h"
 #include "SettingsFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <new>
 #include <optional>
+#include <stdexcept>
+
+// Allocation failures on demand: while armed, the allocation that the count reaches fails as
+// it would when memory runs out, and every other one succeeds. Unarmed, allocation is plain
+// malloc, so the other tests of this executable see no difference.
+namespace {
+
+std::atomic<long> allocationsBeforeFailure{-1};
+std::atomic<bool> allocationFailed{false};
+
+void armAllocationFailure(long allocationsBefore) {
+    allocationFailed = false;
+    allocationsBeforeFailure = allocationsBefore;
+}
+
+// True when the armed allocation failed.
+bool disarmAllocationFailure() {
+    allocationsBeforeFailure = -1;
+    return allocationFailed;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    for (long left = allocationsBeforeFailure.load(); left >= 0; left = allocationsBeforeFailure.load()) {
+        if (!allocationsBeforeFailure.compare_exchange_weak(left, left - 1))
+            continue;
+        if (left == 0) {
+            allocationFailed = true;
+            throw std::bad_alloc();
+        }
+        break;
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace quillarc::test {
 namespace {
@@ -264,6 +325,139 @@ TEST_F(SettingsFilesTest, DamagedFilesLoadWhatTheyCanWithoutFailing) {
     EXPECT_TRUE(model.LoadSettings("start.qks", false));
     EXPECT_EQ(model.GetItemText(3, ""), "777");
     EXPECT_EQ(model.items()[3].value, 777);
+}
+
+// A settings file is a file in which the program finds at least one of its own keys. Unicode
+// files with a byte-order mark are read in their form; junk, an empty file and files of other
+// programs are not settings, which the caller learns (the batch run ends with its message,
+// the dialog shows its failure message), and nothing changes.
+TEST_F(SettingsFilesTest, AFileLoadsWhenTheProgramFindsOneOfItsKeysInIt) {
+    model.DeclareOwnerSection("password");
+    const std::string general = "[general]\r\ndigits=777\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        const char* digits;
+    };
+    const Case cases[] = {
+        {"utf-8", general, true, "777"},
+        {"utf-8 with mark", encodeText(general, kCpUtf8, true), true, "777"},
+        {"utf-16 le with mark", encodeText(general, kCpUtf16LE, true), true, "777"},
+        {"utf-16 be with mark", encodeText(general, kCpUtf16BE, true), true, "777"},
+        {"utf-32 le with mark", encodeText(general, kCpUtf32LE, true), true, "777"},
+        {"utf-32 be with mark", encodeText(general, kCpUtf32BE, true), true, "777"},
+        {"utf-16 without mark", encodeText(general, kCpUtf16LE, false), false, nullptr},
+        {"binary junk",
+         "\x7f"
+         "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10"s,
+         false, nullptr},
+        {"empty", "", false, nullptr},
+        {"only comments and an empty header", "# settings\r\n[general]\r\n", false, nullptr},
+        {"only foreign sections", "[colors]\r\ndigits=777\r\n[window]\r\ntop=1\r\n", false, nullptr},
+        {"only foreign keys in the program's section", "[general]\r\ncolor=red\r\n", false, nullptr},
+        {"one storage flag", "[settings]\r\nautosave=0\r\n", true, nullptr},
+        {"one flag of the older layout", "[savesetting]\r\nlocation=0\r\n", true, nullptr},
+        {"one text-file key, with that tab off", "[textfiles]\r\nbom=0\r\n", true, nullptr},
+        {"a section that a receiver reads", "[password]\r\nlength=9\r\n", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.ResetSettings();
+        takeEvents();
+        const std::string file = root_.file("candidate.qks");
+        writeFile(file, c.bytes);
+        EXPECT_EQ(model.LoadSettings(file, true), c.loads);
+        if (c.loads) {
+            EXPECT_THAT(takeEvents(), ElementsAre("load", "refresh", "info 138"));
+        } else {
+            EXPECT_THAT(takeEvents(), ElementsAre("error 113"));
+        }
+        EXPECT_EQ(model.GetItemText(3, ""), c.digits ? c.digits : "0123456789");
+    }
+}
+
+// Whatever the program saves, in any configuration of its tabs and receivers, it loads again.
+TEST_F(SettingsFilesTest, EveryFileTheProgramSavesLoadsAgain) {
+    for (const bool saveTab : {true, false}) {
+        for (const bool withItems : {true, false}) {
+            RecordingNotifications receiver;
+            SettingsModel saving(receiver);
+            saving.ProgName = "Quillarc";
+            saving.TabSaveSettings = saveTab;
+            saving.DeclareOwnerSection("password");
+            if (withItems)
+                saving.AddCheckBox(saving.AddTab(14, "general"), 765, false, "option", true, false, 0);
+            const std::string file = root_.file("saved.qks");
+            ASSERT_TRUE(saving.SaveSettings(SettingsLocation::ExplicitPath, file, false));
+            EXPECT_TRUE(saving.LoadSettings(file, false)) << saveTab << withItems << readFile(file);
+        }
+    }
+}
+
+// A receiver that runs out of memory while it takes over the loaded values (a huge character
+// set, say) makes the file unusable; the settings are those from before the load.
+TEST_F(SettingsFilesTest, AFailingReceiverLeavesTheSettingsAsTheyWere) {
+    struct FailingReceiver : RecordingNotifications {
+        void loadSettings(const TDocINI& document) override {
+            RecordingNotifications::loadSettings(document);
+            throw std::bad_alloc();
+        }
+    } receiver;
+    SettingsModel loading(receiver);
+    loading.ProgName = "Quillarc";
+    loading.setSaveWindowSize(false);
+    const int tab = loading.AddTab(14, "general");
+    loading.AddCustomInput(tab, 311, false, "digits", "0123456789", false, 0, -1);
+    loading.AddCheckBox(tab, 765, false, "atleastoneofeachcharacterclass", true, false, 0);
+    const std::string file = root_.file("huge.qks");
+    writeFile(file, "[general]\r\ndigits=" + std::string(1000, '7') +
+                        "\r\natleastoneofeachcharacterclass=0\r\n[settings]\r\nautosave=1\r\n");
+    receiver.events.clear();
+
+    bool loaded = true;
+    EXPECT_NO_THROW(loaded = loading.LoadSettings(file, true));
+    EXPECT_FALSE(loaded);
+    EXPECT_THAT(receiver.events, ElementsAre("saveSettingsChange", "load", "saveSettingsChange", "error 113"))
+        << "the flag goes back and is announced again";
+    EXPECT_EQ(loading.GetItemText(0, ""), "0123456789");
+    EXPECT_EQ(loading.items()[0].value, 123456789);
+    EXPECT_TRUE(loading.GetItemChecked(1, false));
+    EXPECT_FALSE(loading.AutoSaveOnExit());
+}
+
+// Memory can run out at any allocation of a load. Each one is made to fail in turn: the load
+// never throws, and it either takes the whole file or leaves every setting as it was.
+TEST_F(SettingsFilesTest, RunningOutOfMemoryAnywhereInALoadLoadsAllOrNothing) {
+    writeFile(settingsFile("start.qks"), "[general]\r\ndigits=777\r\natleastoneofeachcharacterclass=0\r\n"
+                                         "[settings]\r\nautosave=1\r\n[password]\r\nlength=9\r\n");
+    bool ranThrough = false;
+    for (long allocationsBefore = 0; !ranThrough; ++allocationsBefore) {
+        SCOPED_TRACE(allocationsBefore);
+        model.ResetSettings();
+        model.setAutoSaveOnExit(false);
+        takeEvents();
+
+        bool loaded = false;
+        bool threw = false;
+        armAllocationFailure(allocationsBefore);
+        try {
+            loaded = model.LoadSettings("start.qks", true);
+        } catch (...) {
+            threw = true;
+        }
+        ranThrough = !disarmAllocationFailure();
+        ASSERT_FALSE(threw);
+        if (ranThrough) {
+            EXPECT_TRUE(loaded) << "without a failure the file loads";
+        }
+        EXPECT_EQ(model.GetItemText(3, ""), loaded ? "777" : "0123456789");
+        EXPECT_EQ(model.items()[3].value, loaded ? 777 : 123456789);
+        EXPECT_EQ(model.GetItemChecked(6, true), !loaded);
+        EXPECT_EQ(model.AutoSaveOnExit(), loaded);
+        if (HasFailure())
+            return;
+    }
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(SettingsModelTest, DeclaringBuildsTheProgramTabAndItems) {
     }
 }
 
-TEST(SettingsDeclaring, FlagsChooseTheKindAndDefaultsReadAsStrictIntegers) {
+TEST(SettingsDeclaring, FlagsChooseTheKindAndDefaultsTakeTheIntegerReading) {
     RecordingNotifications notify;
     SettingsModel model(notify);
     const int tab = model.AddTab(20, "extra");
@@ -82,9 +82,9 @@ TEST(SettingsDeclaring, FlagsChooseTheKindAndDefaultsReadAsStrictIntegers) {
         const char* text;
         std::int32_t value;
     };
-    for (const Case& c :
-         {Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1}, Case{"2147483648", 0},
-          Case{" 5", 0}, Case{"5 ", 0}, Case{"+5", 0}, Case{"", 0}, Case{"-", 0}, Case{"12abc", 0}}) {
+    for (const Case& c : {Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1},
+                          Case{"2147483648", 0}, Case{" 5", 5}, Case{"5 ", 5}, Case{"+5", 5},
+                          Case{"0x10", 16}, Case{"", 0}, Case{"-", 0}, Case{"12abc", 0}, Case{"5 5", 0}}) {
         const int item = model.AddCustomInput(tab, 24, false, "n", c.text, false, 0, 0);
         EXPECT_EQ(model.items()[static_cast<std::size_t>(item)].defaultValue, c.value)
             << '"' << c.text << '"';
@@ -175,6 +175,28 @@ TEST_F(SettingsModelTest, LoadingKeepsMissingKeysAndTakesTextsWithoutANumberAsZe
     EXPECT_TRUE(model.GetItemChecked(8, false)) << "missing key keeps the declared check";
 }
 
+// A blank left behind after editing a file by hand must not turn an option off: check boxes,
+// inputs and the storage flags all read their numbers with the blanks around them removed.
+TEST_F(SettingsModelTest, HandEditedValuesReadWithTheBlanksAroundThemRemoved) {
+    model.ChangeCheckItem(6, false);
+    takeEvents();
+    const std::string file = root_.file("edited.qks");
+    writeFile(file, "[general]\r\natleastoneofeachcharacterclass=1 \r\ncreatenewpasswordforclipboard=\t1\r\n"
+                    "savecreatedpasswordsinhistory= 0 \r\ndigits= 42\t\r\n"
+                    "[settings]\r\nautosave=1 \r\nlocation= 1\r\nwindowsize=\t1\r\n");
+
+    ASSERT_TRUE(model.LoadSettings(file, false));
+    EXPECT_TRUE(model.GetItemChecked(6, false));
+    EXPECT_TRUE(model.GetItemChecked(7, false));
+    EXPECT_FALSE(model.GetItemChecked(8, true));
+    EXPECT_EQ(model.GetItemText(6, ""), "1 ") << "the text stays as stored";
+    EXPECT_EQ(model.GetItemText(3, ""), " 42\t");
+    EXPECT_EQ(model.items()[3].value, 42);
+    EXPECT_TRUE(model.AutoSaveOnExit());
+    EXPECT_TRUE(model.SaveToAppDir());
+    EXPECT_TRUE(model.SaveWindowSize());
+}
+
 TEST_F(SettingsModelTest, ReadingOutOfRangeAnswersTheFallback) {
     for (const int item : {-1, 9, 1000}) {
         EXPECT_EQ(model.GetItemText(item, "fallback"), "fallback") << item;
@@ -259,13 +281,16 @@ TEST_F(SettingsModelTest, DialogChangesStoreTheValueAndReportIt) {
         {3, true, "abc", false, "change 3 'abc' 123456789", "abc", 123456789},
         {3, true, "2468", false, "change 3 '2468' 2468", "2468", 2468},
         {1, true, "-7", false, "change 1 '-7' -7", "-7", -7},
-        {1, true, " 5", false, "change 1 ' 5' 0", " 5", 0},
+        {1, true, " 5", false, "change 1 ' 5' 5", " 5", 5},
+        {3, true, " 7 ", false, "change 3 ' 7 ' 7", " 7 ", 7},
+        {3, true, "\t$1F\t", false, "change 3 '\t$1F\t' 31", "\t$1F\t", 31},
+        {3, true, "7 7", false, "change 3 '7 7' 123456789", "7 7", 123456789},
         {7, false, "", true, "change 7 '1' 1", "1", 1},
         {6, false, "", false, "change 6 '0' 0", "0", 0},
         {0, false, "", true, "", "", 0},
         {5, true, "text", false, "", "", 0},
         {6, true, "text", false, "", "0", 0},
-        {3, false, "", true, "", "2468", 2468},
+        {3, false, "", true, "", "7 7", 123456789},
         {9, true, "x", false, "", nullptr, 0},
         {-1, false, "", true, "", nullptr, 0},
     };

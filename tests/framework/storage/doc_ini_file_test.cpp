@@ -1,6 +1,7 @@
 // Loading and saving documents as files.
 
 #include "KelDocINI.h"
+#include "KelTextFiles.h"
 #include "TestFiles.h"
 #include "Utf8Path.h"
 
@@ -140,6 +141,39 @@ TEST(DocIniFile, LoadSkipsAUtf8MarkAndMergesIntoWhatIsThere) {
     document.SetText("[s]\r\nk=old\r\nj=gone\r\n[u]\r\ny=2");
     ASSERT_TRUE(document.LoadFromFile(file));
     EXPECT_EQ(document.GetText(), "[s]\r\nk=new\r\n[u]\r\ny=2\r\n[t]\r\nx=1\r\n");
+}
+
+// Editors save a settings file in UTF-16 or UTF-32 with a byte-order mark; such a file holds the
+// same settings. Without a mark the bytes are taken as the UTF-8 they are meant to be, also
+// where they are not valid UTF-8, so the values read back exactly as they stand.
+TEST(DocIniFile, LoadReadsEveryUnicodeFormByItsByteOrderMark) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expectedK;
+    };
+    const std::string latin1 = "[s]\r\nk=\xFC\r\n";
+    const Case cases[] = {
+        {"utf-8", kSettings, "\xC3\xBC"},
+        {"utf-8 with mark", encodeText(kSettings, kCpUtf8, true), "\xC3\xBC"},
+        {"utf-16 le", encodeText(kSettings, kCpUtf16LE, true), "\xC3\xBC"},
+        {"utf-16 be", encodeText(kSettings, kCpUtf16BE, true), "\xC3\xBC"},
+        {"utf-32 le", encodeText(kSettings, kCpUtf32LE, true), "\xC3\xBC"},
+        {"utf-32 be", encodeText(kSettings, kCpUtf32BE, true), "\xC3\xBC"},
+        {"bytes that are not utf-8", latin1, "\xFC"},
+    };
+    TempFolder folder;
+    const std::string file = folder.file("settings.qks");
+    for (const Case& c : cases) {
+        writeFile(file, c.bytes);
+        TDocINI document;
+        ASSERT_TRUE(document.LoadFromFile(file)) << c.name;
+        EXPECT_EQ(document.ReadString("s", "k", "-"), c.expectedK) << c.name;
+        if (c.bytes != latin1) {
+            EXPECT_EQ(document.GetText(), kSettings) << c.name;
+            EXPECT_EQ(document.ReadString("s", "n", "-"), "a\r\nb") << c.name;
+        }
+    }
 }
 
 TEST(DocIniFile, Utf8FileNames) {

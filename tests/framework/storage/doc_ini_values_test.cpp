@@ -128,7 +128,7 @@ void PrintTo(const BoolCase& c, std::ostream* out) {
 
 class BoolReading : public testing::TestWithParam<BoolCase> {};
 
-TEST_P(BoolReading, ReadsOnlyOneAndZero) {
+TEST_P(BoolReading, ReadsTheIntegersOneAndZero) {
     const BoolCase& c = GetParam();
     TDocINI document;
     document.WriteString("s", "other", "1");
@@ -146,8 +146,12 @@ INSTANTIATE_TEST_SUITE_P(Values, BoolReading,
                                          BoolCase{"Zero", "0", false, true, false},
                                          BoolCase{"Word", "true", std::nullopt, true, false},
                                          BoolCase{"Empty", "", std::nullopt, true, false},
-                                         BoolCase{"Padded", " 1", std::nullopt, true, false},
+                                         BoolCase{"Padded", " 1", true, true, true},
+                                         BoolCase{"TrailingBlank", "1 ", true, true, true},
+                                         BoolCase{"TabbedZero", "\t0\t", false, true, false},
+                                         BoolCase{"Hexadecimal", "$1", true, true, true},
                                          BoolCase{"Two", "2", std::nullopt, true, false},
+                                         BoolCase{"MinusOne", "-1", std::nullopt, true, false},
                                          BoolCase{"Missing", std::nullopt, std::nullopt, false, false}),
                          CaseName());
 
@@ -177,7 +181,9 @@ TEST(DocIniValues, ReadBoolTakesTheLastSectionThatHoldsTheKey) {
     EXPECT_TRUE(value);
 }
 
-TEST(DocIniValues, TryReadIntegerAcceptsOnlyACompleteSigned32BitDecimal) {
+// Values edited by hand often keep a blank at the end; the reading is the one that settings
+// values and inputs share (its own table covers every form).
+TEST(DocIniValues, TryReadIntegerTakesTheTrimmedSigned32BitReading) {
     const std::pair<std::string, std::optional<std::int32_t>> cases[] = {
         {"42", 42},
         {"-17", -17},
@@ -190,12 +196,15 @@ TEST(DocIniValues, TryReadIntegerAcceptsOnlyACompleteSigned32BitDecimal) {
         {"-2147483649", std::nullopt},
         {"", std::nullopt},
         {"12abc", std::nullopt},
-        {"+5", std::nullopt},
-        {" 5", std::nullopt},
-        {"5 ", std::nullopt},
+        {"+5", 5},
+        {" 5", 5},
+        {"5 ", 5},
+        {"\t5\t", 5},
         {"-", std::nullopt},
-        {"0x10", std::nullopt},
+        {"0x10", 16},
+        {"$10", 16},
         {"1.5", std::nullopt},
+        {"5 5", std::nullopt},
         {"\xD9\xA3", std::nullopt}, // ARABIC-INDIC DIGIT THREE
     };
     for (const auto& [stored, expected] : cases) {
