@@ -51,7 +51,7 @@ bench: build
 # sanitizers. Findings are written to build-fuzz/findings/; new inputs grow build-fuzz/corpus/.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= fuzz_ini fuzz_text_decode fuzz_detect_encoding fuzz_instance_params fuzz_markup
+FUZZ_TARGETS ?= fuzz_ini fuzz_text_decode fuzz_detect_encoding fuzz_instance_params fuzz_markup fuzz_associations
 
 fuzz:
 	@scripts/setup.sh --fuzz

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "Folders.h"
+#include "FreedesktopFiles.h"
 #include "PlatformText.h"
 #include "SystemIntegration.h"
 #include "Utf8Path.h"
@@ -9,11 +10,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <pwd.h>
 #include <spawn.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -32,14 +33,16 @@ namespace fs = std::filesystem;
 // another program's file that happens to have the same name.
 constexpr std::string_view kMarkerKey = "X-Tevrano-FileType";
 constexpr std::string_view kPackageMarker = "<!-- X-Tevrano-FileType -->";
-constexpr std::string_view kDesktopGroup = "Desktop Entry";
-constexpr std::string_view kDefaultsGroup = "Default Applications";
-constexpr std::string_view kAddedGroup = "Added Associations";
+// Our desktop entry also names the mimeapps.list groups whose header the association added:
+// removing it takes those headers away again when they are left empty, and leaves the ones
+// that were there before, empty or not.
+constexpr std::string_view kAddedGroupsKey = "X-Tevrano-MimeappsGroups";
 constexpr std::string_view kDesktopSuffix = ".desktop";
 // Desktop entries and MIME packages are read by the desktop on behalf of everybody (the
 // all-users autostart folder) or by the user's other programs.
 constexpr fs::perms kSharedFilePermissions =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kPrivateFilePermissions = fs::perms::owner_read | fs::perms::owner_write;
 
 // --- Environment and the XDG base folders.
 
@@ -128,64 +131,15 @@ bool isAlphanumericAscii(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-std::optional<std::string> readWholeFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+} // namespace
 
-bool writeSharedFile(const fs::path& file, std::string_view bytes) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    if (error)
-        return false;
-    // A file kept elsewhere and linked here (a common way to keep settings under version
-    // control) is updated where it lives instead of being replaced by a plain file.
-    fs::path target = file;
-    if (fs::is_symlink(fs::symlink_status(file, error))) {
-        const fs::path resolved = fs::canonical(file, error);
-        if (!error)
-            target = resolved;
-    }
-    return writeFileAtomically(target, bytes, kSharedFilePermissions, error);
-}
+// --- The files as text.
 
-// Removes a file, or a link in place of one; a file that is not there is already removed.
-bool removeFile(const fs::path& file) {
-    return ::unlink(file.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR;
-}
+namespace freedesktop {
 
-// --- Key files (desktop entries, mimeapps.list), edited line by line so that every line we
-// do not mean to change keeps its bytes, its comments and its line end.
+namespace {
 
-struct Line {
-    std::string text; // without the line end
-    std::string end;  // "\n", "\r\n", or empty for a last line without one
-};
-
-std::vector<Line> splitLines(std::string_view bytes) {
-    std::vector<Line> lines;
-    while (!bytes.empty()) {
-        const std::size_t newline = bytes.find('\n');
-        if (newline == std::string_view::npos) {
-            lines.push_back({std::string(bytes), {}});
-            break;
-        }
-        const bool crlf = newline > 0 && bytes[newline - 1] == '\r';
-        const std::size_t textLength = crlf ? newline - 1 : newline;
-        lines.push_back({std::string(bytes.substr(0, textLength)), crlf ? "\r\n" : "\n"});
-        bytes.remove_prefix(newline + 1);
-    }
-    return lines;
-}
-
-std::string joinLines(const std::vector<Line>& lines) {
-    std::string bytes;
-    for (const Line& line : lines)
-        bytes += line.text + line.end;
-    return bytes;
-}
+constexpr std::string_view kBlanks = " \t\r\n";
 
 // The line end new lines get: the file's own, "\n" for a file that has none yet.
 std::string lineEndOf(const std::vector<Line>& lines) {
@@ -218,6 +172,19 @@ std::optional<KeyLine> keyLine(std::string_view text) {
     return KeyLine{trimmedBlanks(line.substr(0, equals)), trimmedBlanks(line.substr(equals + 1))};
 }
 
+// Where the value of a key line stands in its text: [begin, end), blanks around it left out.
+struct ValueRange {
+    std::size_t begin;
+    std::size_t end;
+};
+
+ValueRange valueRange(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(kBlanks, text.find('=') + 1);
+    if (begin == std::string_view::npos)
+        return {text.size(), text.size()};
+    return {begin, text.find_last_not_of(kBlanks) + 1};
+}
+
 // The lines of the first group with the name: [header, end).
 struct GroupRange {
     std::size_t header;
@@ -246,7 +213,156 @@ std::vector<std::size_t> keyLines(const std::vector<Line>& lines, const GroupRan
     return found;
 }
 
-// The first value of the key in the group, as written in the file (still escaped).
+std::ptrdiff_t offset(std::size_t index) {
+    return static_cast<std::ptrdiff_t>(index);
+}
+
+// A file whose last line has no line end keeps that form, so that adding lines and removing
+// them again gives back its bytes: a line added after that last line gives it the end and
+// goes without one itself...
+void insertLine(std::vector<Line>& lines, std::size_t at, std::string text) {
+    const std::string eol = lineEndOf(lines);
+    if (at == lines.size() && !lines.empty() && lines.back().end.empty()) {
+        // A carriage return that ends the text stays part of it, not of a "\n" line end.
+        lines.back().end = lines.back().text.ends_with('\r') ? "\r\n" : eol;
+        lines.push_back({std::move(text), {}});
+        return;
+    }
+    lines.insert(lines.begin() + offset(at), Line{std::move(text), eol});
+}
+
+// ...and the line before a removed last line without an end loses its own.
+void eraseLine(std::vector<Line>& lines, std::size_t at) {
+    const bool endlessLast = at + 1 == lines.size() && lines[at].end.empty();
+    lines.erase(lines.begin() + offset(at));
+    if (endlessLast && !lines.empty())
+        lines.back().end.clear();
+}
+
+// Sets the key in the group: the first line for it is replaced (later duplicates would
+// override it in some readers, so they go), else a line is added after the group's last
+// non-blank line, else the group is added at the end of the file. True when the group's
+// header had to be added.
+bool setKey(std::vector<Line>& lines, std::string_view group, std::string_view key, std::string_view value) {
+    std::string text = std::string(key) + "=" + std::string(value);
+    const auto range = findGroup(lines, group);
+    if (!range) {
+        insertLine(lines, lines.size(), "[" + std::string(group) + "]");
+        insertLine(lines, lines.size(), std::move(text));
+        return true;
+    }
+    const auto found = keyLines(lines, *range, key);
+    if (!found.empty()) {
+        lines[found.front()].text = std::move(text);
+        for (auto i = found.rbegin(); i + 1 != found.rend(); ++i)
+            eraseLine(lines, *i);
+        return false;
+    }
+    std::size_t at = range->header + 1;
+    for (std::size_t i = range->header + 1; i < range->end; ++i) {
+        if (!trimmedBlanks(lines[i].text).empty())
+            at = i + 1;
+    }
+    insertLine(lines, at, std::move(text));
+    return false;
+}
+
+// Puts the desktop id in front of the key's list in the group, the rest of the line as it
+// was, so that taking it out again gives back the line's bytes; a list that names it already
+// stays as it is. True when the group's header had to be added.
+bool addToList(std::vector<Line>& lines, std::string_view group, std::string_view key, std::string_view id) {
+    if (const auto range = findGroup(lines, group)) {
+        if (const auto found = keyLines(lines, *range, key); !found.empty()) {
+            Line& line = lines[found.front()];
+            const std::vector<std::string> items = listValue(keyLine(line.text)->value);
+            if (std::find(items.begin(), items.end(), id) == items.end())
+                line.text.insert(valueRange(line.text).begin, std::string(id) + ";");
+            return false;
+        }
+    }
+    return setKey(lines, group, key, std::string(id) + ";");
+}
+
+// The list without the items that are desktop ids, each taken out with its separator (the one
+// after it, or for the last item the one before it); the other items keep their bytes.
+std::string withoutItems(std::string_view list, const std::vector<std::string>& ids) {
+    std::string kept;
+    for (std::size_t start = 0;;) {
+        const std::size_t separator = list.find(';', start);
+        const bool last = separator == std::string_view::npos;
+        const std::string_view item = list.substr(start, last ? std::string_view::npos : separator - start);
+        const bool removed = std::find(ids.begin(), ids.end(), trimmedBlanks(item)) != ids.end();
+        if (!removed) {
+            kept += item;
+            if (!last)
+                kept += ';';
+        } else if (last && !kept.empty() && kept.back() == ';') {
+            kept.pop_back();
+        }
+        if (last)
+            return kept;
+        start = separator + 1;
+    }
+}
+
+// Takes the desktop ids out of the key's lists in the group; a line left without a value goes.
+// True when something changed.
+bool removeFromList(std::vector<Line>& lines, std::string_view group, std::string_view key,
+                    const std::vector<std::string>& ids) {
+    const auto range = findGroup(lines, group);
+    if (!range)
+        return false;
+    bool changed = false;
+    const auto found = keyLines(lines, *range, key);
+    for (auto i = found.rbegin(); i != found.rend(); ++i) {
+        Line& line = lines[*i];
+        const ValueRange value = valueRange(line.text);
+        const std::string_view list =
+            std::string_view(line.text).substr(value.begin, value.end - value.begin);
+        const std::string kept = withoutItems(list, ids);
+        if (kept.size() == list.size())
+            continue;
+        changed = true;
+        if (trimmedBlanks(kept).empty())
+            eraseLine(lines, *i);
+        else
+            line.text.replace(value.begin, value.end - value.begin, kept);
+    }
+    return changed;
+}
+
+std::string joinList(const std::vector<std::string>& items) {
+    std::string value;
+    for (const std::string& item : items)
+        value += item + ";";
+    return value;
+}
+
+} // namespace
+
+std::vector<Line> splitLines(std::string_view bytes) {
+    std::vector<Line> lines;
+    while (!bytes.empty()) {
+        const std::size_t newline = bytes.find('\n');
+        if (newline == std::string_view::npos) {
+            lines.push_back({std::string(bytes), {}});
+            break;
+        }
+        const bool crlf = newline > 0 && bytes[newline - 1] == '\r';
+        const std::size_t textLength = crlf ? newline - 1 : newline;
+        lines.push_back({std::string(bytes.substr(0, textLength)), crlf ? "\r\n" : "\n"});
+        bytes.remove_prefix(newline + 1);
+    }
+    return lines;
+}
+
+std::string joinLines(const std::vector<Line>& lines) {
+    std::string bytes;
+    for (const Line& line : lines)
+        bytes += line.text + line.end;
+    return bytes;
+}
+
 std::optional<std::string> keyValue(const std::vector<Line>& lines, std::string_view group,
                                     std::string_view key) {
     const auto range = findGroup(lines, group);
@@ -267,81 +383,61 @@ std::vector<std::string> listValue(std::string_view value) {
     return items;
 }
 
-std::string joinList(const std::vector<std::string>& items) {
-    std::string value;
-    for (const std::string& item : items)
-        value += item + ";";
-    return value;
+std::vector<std::string> addToMimeapps(std::vector<Line>& lines, std::string_view type,
+                                       std::string_view desktopId) {
+    std::vector<std::string> addedGroups;
+    if (setKey(lines, kDefaultsGroup, type, desktopId))
+        addedGroups.emplace_back(kDefaultsGroup);
+    if (addToList(lines, kAddedGroup, type, desktopId))
+        addedGroups.emplace_back(kAddedGroup);
+    return addedGroups;
 }
 
-// Sets the key in the group: the first line for it is replaced (later duplicates would
-// override it in some readers, so they go), else a line is added after the group's last
-// non-blank line, else the group is added at the end of the file.
-void setKey(std::vector<Line>& lines, std::string_view group, std::string_view key, std::string_view value) {
-    const std::string eol = lineEndOf(lines);
-    const std::string text = std::string(key) + "=" + std::string(value);
-    const auto range = findGroup(lines, group);
-    if (!range) {
-        if (!lines.empty() && lines.back().end.empty())
-            lines.back().end = eol;
-        lines.push_back({"[" + std::string(group) + "]", eol});
-        lines.push_back({text, eol});
-        return;
-    }
-    const auto found = keyLines(lines, *range, key);
-    if (!found.empty()) {
-        lines[found.front()].text = text;
-        for (auto i = found.rbegin(); i + 1 != found.rend(); ++i)
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
-        return;
-    }
-    std::size_t at = range->header + 1;
-    for (std::size_t i = range->header + 1; i < range->end; ++i) {
-        if (!trimmedBlanks(lines[i].text).empty())
-            at = i + 1;
-    }
-    if (lines[at - 1].end.empty())
-        lines[at - 1].end = eol;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{text, eol});
+bool removeFromMimeapps(std::vector<Line>& lines, std::string_view type,
+                        const std::vector<std::string>& ids) {
+    const bool defaults = removeFromList(lines, kDefaultsGroup, type, ids);
+    const bool added = removeFromList(lines, kAddedGroup, type, ids);
+    return defaults || added;
 }
 
-// Takes the desktop ids out of the key's lists in the group; a list left empty loses its
-// line, and a group left without lines loses its header, so that adding and removing an
-// association gives back the file as it was. True when something changed.
-bool removeFromList(std::vector<Line>& lines, std::string_view group, std::string_view key,
-                    const std::vector<std::string>& ids) {
-    const auto range = findGroup(lines, group);
-    if (!range)
-        return false;
-    bool changed = false;
-    const auto found = keyLines(lines, *range, key);
-    for (auto i = found.rbegin(); i != found.rend(); ++i) {
-        const std::string_view value = keyLine(lines[*i].text)->value;
-        std::vector<std::string> items = listValue(value);
-        const std::size_t before = items.size();
-        std::erase_if(items, [&](const std::string& item) {
-            return std::find(ids.begin(), ids.end(), item) != ids.end();
-        });
-        if (items.size() == before)
+void dropEmptyGroups(std::vector<Line>& lines, const std::vector<std::string>& groups) {
+    for (const std::string& group : groups) {
+        if (const auto range = findGroup(lines, group); range && range->end == range->header + 1)
+            eraseLine(lines, range->header);
+    }
+}
+
+void GlobLookup::add(std::string_view globs2) {
+    std::vector<std::string> hiddenHere;
+    for (const Line& line : splitLines(globs2)) {
+        if (line.text.empty() || line.text.front() == '#')
             continue;
-        changed = true;
-        if (items.empty()) {
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
+        const std::vector<std::string> fields = split(line.text, ':');
+        if (fields.size() < 3)
+            continue;
+        const std::string& type = fields[1];
+        const std::string& glob = fields[2];
+        if (glob == "__NOGLOBS__") {
+            hiddenHere.push_back(type);
             continue;
         }
-        std::string list = joinList(items);
-        if (!value.ends_with(';'))
-            list.pop_back();
-        lines[*i].text = std::string(key) + "=" + list;
+        if (std::find(hidden_.begin(), hidden_.end(), type) != hidden_.end())
+            continue;
+        const bool caseSensitive = fields.size() > 3 && std::ranges::count(split(fields[3], ','), "cs") > 0;
+        if ((caseSensitive ? glob : lowerAscii(glob)) != pattern_)
+            continue;
+        const long weight = std::strtol(fields[0].c_str(), nullptr, 10);
+        if (!type_ || weight > weight_) {
+            weight_ = weight;
+            type_ = type;
+        }
     }
-    if (!changed)
-        return false;
-    if (const auto left = findGroup(lines, group); left && left->end == left->header + 1)
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(left->header));
-    return true;
+    hidden_.insert(hidden_.end(), hiddenHere.begin(), hiddenHere.end());
 }
 
 // --- Desktop entry values.
+
+namespace {
 
 // The string escapes of desktop entry values.
 std::string escapeValue(std::string_view raw) {
@@ -473,18 +569,129 @@ std::string execLine(const std::string& programPath, const std::vector<std::stri
     return escapeValue(command);
 }
 
-// The program a desktop entry starts: the first word of its command line.
-std::optional<std::string> programOfDesktopFile(const fs::path& file) {
-    const auto content = readWholeFile(file);
-    if (!content)
-        return std::nullopt;
-    const auto exec = keyValue(splitLines(*content), kDesktopGroup, "Exec");
+} // namespace
+
+std::optional<std::string> programOfDesktopEntry(std::string_view content) {
+    const auto exec = keyValue(splitLines(content), kDesktopGroup, "Exec");
     if (!exec)
         return std::nullopt;
     const std::vector<std::string> words = execWords(unescapeValue(*exec));
     if (words.empty() || words.front().empty())
         return std::nullopt;
     return words.front();
+}
+
+std::string associationEntry(const std::string& type, const std::string& typeName,
+                             const std::string& programPath, const std::string& extension,
+                             const std::vector<std::string>& addedGroups) {
+    std::string entry = "[Desktop Entry]\n"
+                        "Type=Application\n"
+                        "Name=" +
+                        escapeValue(typeName) + "\nExec=" + execLine(programPath, {"%f"}) +
+                        "\nMimeType=" + type +
+                        ";\n"
+                        "NoDisplay=true\n"
+                        "Terminal=false\n" +
+                        std::string(kMarkerKey) + "=" + extension + "\n";
+    if (!addedGroups.empty())
+        entry += std::string(kAddedGroupsKey) + "=" + joinList(addedGroups) + "\n";
+    return entry;
+}
+
+} // namespace freedesktop
+
+namespace {
+
+using freedesktop::addToMimeapps;
+using freedesktop::dropEmptyGroups;
+using freedesktop::escapeValue;
+using freedesktop::execArgument;
+using freedesktop::execLine;
+using freedesktop::execWords;
+using freedesktop::kAddedGroup;
+using freedesktop::kDefaultsGroup;
+using freedesktop::kDesktopGroup;
+using freedesktop::keyValue;
+using freedesktop::Line;
+using freedesktop::listValue;
+using freedesktop::removeFromMimeapps;
+using freedesktop::splitLines;
+
+// --- Reading and writing.
+
+enum class ReadStatus { Missing, Read, Unreadable };
+
+struct FileContent {
+    ReadStatus status = ReadStatus::Missing;
+    std::string bytes;
+};
+
+// The whole file, when it is a regular file of at most kMaxFileSize bytes. A pipe, a device, a
+// folder, a larger file or one that cannot be opened is Unreadable; a name that leads nowhere
+// is Missing. Opening does not wait for a pipe's writer, and the descriptor never reaches the
+// tools we start.
+FileContent readRegularFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable, {}};
+    FileContent content{ReadStatus::Unreadable, {}};
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) <= freedesktop::kMaxFileSize) {
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            // A file that grows while it is read counts as the larger file it has become.
+            if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > freedesktop::kMaxFileSize)
+                break;
+            if (got == 0) {
+                content = {ReadStatus::Read, std::move(bytes)};
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return content;
+}
+
+// The content of a file that is only consulted: one that cannot be read counts as absent.
+std::optional<std::string> readConsultedFile(const fs::path& file) {
+    FileContent content = readRegularFile(file);
+    if (content.status != ReadStatus::Read)
+        return std::nullopt;
+    return std::move(content.bytes);
+}
+
+// Writes the file in place of whatever stands at its name: a symbolic link there is replaced
+// by the file itself, so that a link planted at one of our files never makes us write where
+// it points.
+bool writeSharedFile(const fs::path& file, std::string_view bytes,
+                     fs::perms newFilePermissions = kSharedFilePermissions) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error)
+        return false;
+    return writeFileAtomically(file, bytes, newFilePermissions, error);
+}
+
+// mimeapps.list is read through a link in its place (it is the user's list) and written as a
+// file of its own. What was read through the link may be any file the user can read, so the
+// file written in the link's place is the user's alone.
+bool writeMimeappsList(const fs::path& file, std::string_view bytes) {
+    std::error_code error;
+    const bool link = fs::is_symlink(fs::symlink_status(file, error));
+    return writeSharedFile(file, bytes, link ? kPrivateFilePermissions : kSharedFilePermissions);
+}
+
+// Removes a file, or a link in place of one (never what it points to); a file that is not
+// there is already removed.
+bool removeFile(const fs::path& file) {
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR;
 }
 
 // --- Autostart entries.
@@ -540,49 +747,19 @@ std::string ownMimeType(std::string_view slug) {
 }
 
 // The type that the compiled glob databases give files "*<extension>", the user's database
-// before the system's ones; the highest weight wins, "__NOGLOBS__" hides the globs that
-// folders further down the search path give a type.
+// before the system's ones. A database that cannot be read counts as absent.
 std::optional<std::string> compiledGlobType(const std::string& extension) {
     std::vector<std::string> folders{dataHome()};
     for (const std::string& folder : dataDirs())
         folders.push_back(folder);
-    const std::string pattern = "*" + extension;
-    std::vector<std::string> hidden;
-    std::optional<std::pair<long, std::string>> best;
+    freedesktop::GlobLookup lookup("*" + extension);
     for (const std::string& folder : folders) {
         if (folder.empty())
             continue;
-        const auto content = readWholeFile(utf8Path(folder + "/mime/globs2"));
-        if (!content)
-            continue;
-        std::vector<std::string> hiddenHere;
-        for (const Line& line : splitLines(*content)) {
-            if (line.text.empty() || line.text.front() == '#')
-                continue;
-            const std::vector<std::string> fields = split(line.text, ':');
-            if (fields.size() < 3)
-                continue;
-            const std::string& type = fields[1];
-            const std::string& glob = fields[2];
-            if (glob == "__NOGLOBS__") {
-                hiddenHere.push_back(type);
-                continue;
-            }
-            if (std::find(hidden.begin(), hidden.end(), type) != hidden.end())
-                continue;
-            const bool caseSensitive =
-                fields.size() > 3 && std::ranges::count(split(fields[3], ','), "cs") > 0;
-            if ((caseSensitive ? glob : lowerAscii(glob)) != pattern)
-                continue;
-            const long weight = std::strtol(fields[0].c_str(), nullptr, 10);
-            if (!best || weight > best->first)
-                best = {weight, type};
-        }
-        hidden.insert(hidden.end(), hiddenHere.begin(), hiddenHere.end());
+        if (const auto content = readConsultedFile(utf8Path(folder + "/mime/globs2")))
+            lookup.add(*content);
     }
-    if (!best)
-        return std::nullopt;
-    return best->second;
+    return lookup.type();
 }
 
 // The text of an attribute as we write it (no entities: the values we write need none).
@@ -626,18 +803,6 @@ std::string mimePackage(const std::string& type, const std::string& typeName, co
            extension + "\"/>\n  </mime-type>\n</mime-info>\n";
 }
 
-std::string associationEntry(const std::string& type, const std::string& typeName,
-                             const std::string& programPath, const std::string& extension) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=" +
-           escapeValue(typeName) + "\nExec=" + execLine(programPath, {"%f"}) + "\nMimeType=" + type +
-           ";\n"
-           "NoDisplay=true\n"
-           "Terminal=false\n" +
-           std::string(kMarkerKey) + "=" + extension + "\n";
-}
-
 // What an association of the extension wrote into the user's data folder, found by marker.
 struct OwnFiles {
     std::vector<fs::path> desktopEntries;
@@ -645,6 +810,7 @@ struct OwnFiles {
     std::vector<fs::path> packages;
     std::vector<std::string> declaredTypes; // by the packages
     std::vector<std::string> types;         // declared by the packages or named by the entries
+    std::vector<std::string> addedGroups;   // mimeapps.list groups whose header the entries added
 };
 
 std::vector<fs::path> plainFilesIn(const fs::path& folder, std::string_view suffix) {
@@ -667,7 +833,7 @@ void addUnique(std::vector<std::string>& items, const std::string& item) {
 OwnFiles ownFilesFor(const std::string& dataFolder, const std::string& extension) {
     OwnFiles own;
     for (const fs::path& file : plainFilesIn(utf8Path(dataFolder + "/applications"), kDesktopSuffix)) {
-        const auto content = readWholeFile(file);
+        const auto content = readConsultedFile(file);
         if (!content)
             continue;
         const std::vector<Line> lines = splitLines(*content);
@@ -677,9 +843,14 @@ OwnFiles ownFilesFor(const std::string& dataFolder, const std::string& extension
         own.desktopIds.push_back(pathUtf8(file.filename()));
         for (const std::string& type : listValue(keyValue(lines, kDesktopGroup, "MimeType").value_or("")))
             addUnique(own.types, type);
+        for (const std::string& group :
+             listValue(keyValue(lines, kDesktopGroup, kAddedGroupsKey).value_or(""))) {
+            if (group == kDefaultsGroup || group == kAddedGroup)
+                addUnique(own.addedGroups, group);
+        }
     }
     for (const fs::path& file : plainFilesIn(utf8Path(dataFolder + "/mime/packages"), ".xml")) {
-        const auto content = readWholeFile(file);
+        const auto content = readConsultedFile(file);
         if (!content || content->find(kPackageMarker) == std::string::npos ||
             attributeAfter(*content, "<glob pattern=\"") != "*" + extension)
             continue;
@@ -701,7 +872,7 @@ std::optional<std::string> mimeTypeOf(const std::string& extension) {
     if (dataFolder.empty())
         return std::nullopt;
     for (const fs::path& package : ownFilesFor(dataFolder, extension).packages) {
-        if (auto type = attributeAfter(readWholeFile(package).value_or(""), "<mime-type type=\""))
+        if (auto type = attributeAfter(readConsultedFile(package).value_or(""), "<mime-type type=\""))
             return type;
     }
     return std::nullopt;
@@ -720,27 +891,28 @@ std::vector<std::string> applicationFolders() {
 
 // A desktop id names the entry's path below an applications folder with "/" written as
 // "-", so "vendor-app.desktop" may also be "vendor/app.desktop". Only folders that exist
-// are tried, which keeps the search short.
-std::optional<fs::path> desktopFileIn(const fs::path& folder, std::string_view id) {
+// are tried, which keeps the search short. An entry that cannot be read counts as absent.
+std::optional<std::string> desktopEntryIn(const fs::path& folder, std::string_view id) {
+    if (auto content = readConsultedFile(folder / utf8Path(id)))
+        return content;
     std::error_code error;
-    if (fs::is_regular_file(folder / utf8Path(id), error))
-        return folder / utf8Path(id);
     for (std::size_t dash = id.find('-'); dash != std::string_view::npos; dash = id.find('-', dash + 1)) {
         const fs::path subfolder = folder / utf8Path(id.substr(0, dash));
         if (dash > 0 && fs::is_directory(subfolder, error)) {
-            if (auto file = desktopFileIn(subfolder, id.substr(dash + 1)))
-                return file;
+            if (auto content = desktopEntryIn(subfolder, id.substr(dash + 1)))
+                return content;
         }
     }
     return std::nullopt;
 }
 
-std::optional<fs::path> findDesktopFile(std::string_view id) {
+// The content of the desktop entry with the id.
+std::optional<std::string> findDesktopEntry(std::string_view id) {
     if (!isPlainFileName(id))
         return std::nullopt;
     for (const std::string& folder : applicationFolders()) {
-        if (auto file = desktopFileIn(utf8Path(folder), id))
-            return file;
+        if (auto content = desktopEntryIn(utf8Path(folder), id))
+            return content;
     }
     return std::nullopt;
 }
@@ -771,17 +943,19 @@ std::vector<std::string> mimeappsLists() {
     return lists;
 }
 
-std::optional<fs::path> defaultApplication(const std::string& type) {
+// The program of the type's default application: the first entry that is installed of the
+// first list that names one.
+std::optional<std::string> defaultProgram(const std::string& type) {
     for (const std::string& list : mimeappsLists()) {
-        const auto content = readWholeFile(utf8Path(list));
+        const auto content = readConsultedFile(utf8Path(list));
         if (!content)
             continue;
         const auto value = keyValue(splitLines(*content), kDefaultsGroup, type);
         if (!value)
             continue;
         for (const std::string& id : listValue(*value)) {
-            if (auto file = findDesktopFile(id))
-                return file;
+            if (const auto entry = findDesktopEntry(id))
+                return freedesktop::programOfDesktopEntry(*entry);
         }
     }
     return std::nullopt;
@@ -812,13 +986,43 @@ void runQuietly(const std::vector<std::string>& arguments) {
     }
 }
 
+// Whether every file with the suffix in the folder (and, with subfolders, below it) is a
+// regular file or a folder. The tools open each such file, and an open of a pipe waits for a
+// writer, a device may never end: with anything like that there, they would never return.
+bool toolCanReadAll(const fs::path& folder, std::string_view suffix, bool subfolders) {
+    std::error_code error;
+    const auto readable = [&](const fs::directory_entry& entry) {
+        if (!pathUtf8(entry.path().filename()).ends_with(suffix))
+            return true;
+        const fs::file_status status = entry.status(error);
+        return fs::is_regular_file(status) || fs::is_directory(status) || !fs::exists(status);
+    };
+    if (subfolders) {
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (!readable(*it))
+                return false;
+        }
+    } else {
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            if (!readable(*it))
+                return false;
+        }
+    }
+    return !error;
+}
+
 // Compiles the user's MIME database and desktop-entry cache, which file managers read
-// instead of the packages and entries themselves.
+// instead of the packages and entries themselves. A folder the tool could not read to the
+// end is left as it is: the association works without the compiled form (we read our own
+// files too), and the dialog must not wait forever.
 void refreshDatabases(const std::string& dataFolder) {
     std::error_code error;
-    if (fs::is_directory(utf8Path(dataFolder + "/mime/packages"), error))
+    const fs::path packages = utf8Path(dataFolder + "/mime/packages");
+    if (fs::is_directory(packages, error) && toolCanReadAll(packages, ".xml", false))
         runQuietly({"update-mime-database", dataFolder + "/mime"});
-    if (fs::is_directory(utf8Path(dataFolder + "/applications"), error))
+    const fs::path applications = utf8Path(dataFolder + "/applications");
+    if (fs::is_directory(applications, error) && toolCanReadAll(applications, kDesktopSuffix, true))
         runQuietly({"update-desktop-database", dataFolder + "/applications"});
 }
 
@@ -921,10 +1125,7 @@ std::optional<std::string> ReadAssociatedProgram(const std::string& extension) {
     const auto type = mimeTypeOf(normalized);
     if (!type)
         return std::nullopt;
-    const auto desktopFile = defaultApplication(*type);
-    if (!desktopFile)
-        return std::nullopt;
-    return programOfDesktopFile(*desktopFile);
+    return defaultProgram(*type);
 }
 
 bool AssociateFileType(const std::string& extension, const std::string& typeName,
@@ -935,6 +1136,13 @@ bool AssociateFileType(const std::string& extension, const std::string& typeName
     const std::string configFolder = userConfigBase();
     if (!isUsableExtension(normalized) || slug.empty() || programPath.empty() || dataFolder.empty() ||
         configFolder.empty())
+        return false;
+
+    // The list is edited, never guessed: one that cannot be read in full stays as it is, and
+    // nothing else is written either.
+    const fs::path mimeapps = utf8Path(configFolder + "/mimeapps.list");
+    const FileContent list = readRegularFile(mimeapps);
+    if (list.status == ReadStatus::Unreadable)
         return false;
 
     OwnFiles previous = ownFilesFor(dataFolder, normalized);
@@ -950,33 +1158,29 @@ bool AssociateFileType(const std::string& extension, const std::string& typeName
     const fs::path desktopFile = utf8Path(dataFolder + "/applications/" + desktopId);
     const fs::path packageFile = utf8Path(dataFolder + "/mime/packages/" + slug + ".xml");
 
-    if (declareType && !writeSharedFile(packageFile, mimePackage(type, typeName, normalized)))
-        return false;
-    if (!writeSharedFile(desktopFile, associationEntry(type, typeName, programPath, normalized)))
-        return false;
-
-    const fs::path mimeapps = utf8Path(configFolder + "/mimeapps.list");
-    const std::string before = readWholeFile(mimeapps).value_or("");
-    std::vector<Line> lines = splitLines(before);
+    std::vector<Line> lines = splitLines(list.bytes);
     // An association made before under another type name (the name may be translated) or
-    // for another type is replaced, not left behind to compete with this one.
+    // for another type is replaced, not left behind to compete with this one; the group
+    // headers it added are ours to remove later all the same.
     std::vector<std::string> staleIds = previous.desktopIds;
     std::erase(staleIds, desktopId);
-    for (const std::string& previousType : previous.types) {
-        const auto& ids = previousType == type ? staleIds : previous.desktopIds;
-        removeFromList(lines, kDefaultsGroup, previousType, ids);
-        removeFromList(lines, kAddedGroup, previousType, ids);
-    }
+    for (const std::string& previousType : previous.types)
+        removeFromMimeapps(lines, previousType, previousType == type ? staleIds : previous.desktopIds);
+    std::vector<std::string> addedGroups = previous.addedGroups;
+    for (const std::string& group : addToMimeapps(lines, type, desktopId))
+        addUnique(addedGroups, group);
     std::erase(previous.desktopEntries, desktopFile);
     if (declareType)
         std::erase(previous.packages, packageFile);
-    setKey(lines, kDefaultsGroup, type, desktopId);
-    std::vector<std::string> added{desktopId};
-    for (const std::string& id : listValue(keyValue(lines, kAddedGroup, type).value_or("")))
-        addUnique(added, id);
-    setKey(lines, kAddedGroup, type, joinList(added));
-    const std::string after = joinLines(lines);
-    if (after != before && !writeSharedFile(mimeapps, after))
+
+    // The entry comes before the list, so that no default ever names an entry that is missing.
+    if (declareType && !writeSharedFile(packageFile, mimePackage(type, typeName, normalized)))
+        return false;
+    if (!writeSharedFile(desktopFile,
+                         freedesktop::associationEntry(type, typeName, programPath, normalized, addedGroups)))
+        return false;
+    const std::string after = freedesktop::joinLines(lines);
+    if (after != list.bytes && !writeMimeappsList(mimeapps, after))
         return false;
 
     bool removed = true;
@@ -1002,10 +1206,10 @@ bool RemoveFileTypeAssociation(const std::string& extension, bool notify) {
         addUnique(types, *type);
 
     const fs::path mimeapps = utf8Path(configFolder + "/mimeapps.list");
-    const auto before = readWholeFile(mimeapps);
-    if (!before)
+    const FileContent list = readRegularFile(mimeapps);
+    if (list.status != ReadStatus::Read)
         return false;
-    std::vector<Line> lines = splitLines(*before);
+    std::vector<Line> lines = splitLines(list.bytes);
     // Only our own default is ours to remove: a default that names another program, chosen
     // after ours, stays, and so does the type that it may rely on.
     const bool ourDefault = std::any_of(types.begin(), types.end(), [&](const std::string& type) {
@@ -1017,11 +1221,10 @@ bool RemoveFileTypeAssociation(const std::string& extension, bool notify) {
     if (!ourDefault)
         return false;
 
-    for (const std::string& type : types) {
-        removeFromList(lines, kDefaultsGroup, type, own.desktopIds);
-        removeFromList(lines, kAddedGroup, type, own.desktopIds);
-    }
-    if (!writeSharedFile(mimeapps, joinLines(lines)))
+    for (const std::string& type : types)
+        removeFromMimeapps(lines, type, own.desktopIds);
+    dropEmptyGroups(lines, own.addedGroups);
+    if (!writeMimeappsList(mimeapps, freedesktop::joinLines(lines)))
         return false;
     bool removed = true;
     for (const auto* files : {&own.desktopEntries, &own.packages}) {

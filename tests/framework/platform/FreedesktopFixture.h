@@ -5,8 +5,10 @@
 
 #include "TestFiles.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <spawn.h>
@@ -17,6 +19,68 @@
 #include <vector>
 
 namespace quillarc::test {
+
+// What can stand where the association code expects a file of a few kilobytes.
+enum class Hostile { Fifo, DeviceLink, Oversize, Folder };
+
+inline const char* hostileName(Hostile kind) {
+    switch (kind) {
+    case Hostile::Fifo:
+        return "pipe";
+    case Hostile::DeviceLink:
+        return "link to /dev/zero";
+    case Hostile::Oversize:
+        return "oversize file";
+    case Hostile::Folder:
+        return "folder";
+    }
+    return "?";
+}
+
+constexpr Hostile kHostileKinds[] = {Hostile::Fifo, Hostile::DeviceLink, Hostile::Oversize, Hostile::Folder};
+
+// Puts the thing at the place. An oversize file starts with the head, so that reading it would
+// give a usable answer, and is one byte longer than the size (a sparse file, cheap to make).
+inline void plantHostile(const fs::path& at, Hostile kind, std::string_view head, std::uintmax_t size) {
+    std::error_code ignored;
+    fs::remove_all(at, ignored);
+    fs::create_directories(at.parent_path());
+    switch (kind) {
+    case Hostile::Fifo:
+        ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << at;
+        break;
+    case Hostile::DeviceLink:
+        fs::create_symlink("/dev/zero", at);
+        break;
+    case Hostile::Oversize:
+        writeFile(at, head);
+        fs::resize_file(at, size + 1);
+        break;
+    case Hostile::Folder:
+        fs::create_directories(at / "inside");
+        break;
+    }
+}
+
+// What a planted thing is, to tell whether it was touched: its type, a link's target, a
+// file's size and first bytes.
+inline std::string hostileState(const fs::path& at) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(at, error);
+    std::string state = std::to_string(static_cast<int>(status.type()));
+    if (fs::is_symlink(status))
+        state += " -> " + fs::read_symlink(at, error).string();
+    if (fs::is_regular_file(status)) {
+        std::ifstream in(at, std::ios::binary);
+        std::string head(64, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        state += " size " + std::to_string(fs::file_size(at, error)) + " " + head;
+    }
+    if (fs::is_directory(status))
+        state += fs::exists(at / "inside") ? " with content" : " emptied";
+    return state;
+}
 
 struct ToolResult {
     int exitCode = -1;

@@ -1,6 +1,8 @@
+#include "FreedesktopFiles.h"
 #include "FreedesktopFixture.h"
 #include "SystemIntegration.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -272,6 +274,189 @@ TEST_F(SystemIntegrationTest, RemovingTheAssociationRemovesWhatItAddedAndNothing
         EXPECT_TRUE(fs::exists(path("home/.local/share/mime/packages/other.xml")));
         EXPECT_EQ(ReadAssociatedProgram(".qks"), std::nullopt);
         EXPECT_FALSE(RemoveFileTypeAssociation(".qks", false)) << "nothing is left to remove";
+    }
+}
+
+// Whatever the list looked like, removing the association gives it back as it was: headers
+// that stood there empty stay, headers the association added go, a last line without a line
+// end stays without one, and other programs listed for the type keep their bytes. A second
+// association under another type name (the user's language changed) replaces the first one
+// without losing what the first one added.
+TEST_F(SystemIntegrationTest, AssociatingAndRemovingGivesBackMimeappsListByteForByte) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"no line end at the end", "[Default Applications]\ntext/plain=gedit.desktop"},
+        {"empty headers", "[Default Applications]\n[Added Associations]\n"},
+        {"empty headers, no line end at the end", "[Added Associations]\n\n[Default Applications]"},
+        {"no headers, no line end at the end", "# chosen by hand"},
+        {"only other groups", "[Removed Associations]\nimage/png=eog.desktop;\n"},
+        {"CRLF", "[Default Applications]\r\ntext/plain=gedit.desktop\r\n\r\n[Added Associations]\r\n"},
+        {"CRLF, no line end at the end", "[Added Associations]\r\ntext/plain=gedit.desktop;"},
+        {"carriage return at the end", "[Default Applications]\ntext/plain=gedit.desktop\r"},
+        {"another program for the type",
+         "[Added Associations]\napplication/x-quillarc-settings=other-editor.desktop\n"},
+        {"other programs with blanks",
+         "[Added Associations]\napplication/x-quillarc-settings = other-editor.desktop ; more.desktop\n"},
+        {"comments and blank lines", "# mine\n\n[Default Applications]\n# "
+                                     "keep\ntext/plain=gedit.desktop\n\n\n[Added Associations]\n\n# end\n"},
+        {"empty file", ""},
+        {"one blank line", "\n"},
+    };
+    const std::string program = makeProgram("bin/quillarc");
+    for (const auto& [name, original] : cases) {
+        for (const bool renamed : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (renamed ? ", associated twice" : ""));
+            writeFile(mimeapps(), original);
+            ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+            if (renamed) {
+                ASSERT_TRUE(AssociateFileType(".qks", "Quillarc-Einstellungen", program, false));
+            }
+            EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+            ASSERT_TRUE(RemoveFileTypeAssociation(".qks", false));
+            EXPECT_EQ(readFile(mimeapps()), original);
+        }
+    }
+}
+
+// Pipes, devices, folders and huge files where the association reads count as absent: nothing
+// blocks, nothing is read without bound, the search goes on past them, and what stands there
+// is left alone (a huge file that looks like one of our own is not ours to delete).
+TEST_F(SystemIntegrationTest, HostileFilesWhereTheAssociationReadsCountAsAbsent) {
+    struct Place {
+        const char* name;
+        std::string at;
+        std::string head; // how an oversize file there starts
+    };
+    const Place places[] = {
+        {"user glob database", "home/.local/share/mime/globs2", "50:text/x-user:*.fix\n"},
+        {"the default's desktop entry", "home/.local/share/applications/other.desktop",
+         "[Desktop Entry]\nType=Application\nName=Other\nExec=/opt/user-other\n"},
+        {"desktop entry beside ours", "home/.local/share/applications/old.desktop",
+         "[Desktop Entry]\nType=Application\nName=Old\nExec=/opt/old %f\n"
+         "MimeType=application/x-quillarc-settings;\nX-Tevrano-FileType=.qks\n"},
+        {"MIME package beside ours", "home/.local/share/mime/packages/old.xml",
+         "<?xml version=\"1.0\"?>\n<!-- X-Tevrano-FileType -->\n<mime-info><mime-type "
+         "type=\"application/x-quillarc-settings\"><glob pattern=\"*.qks\"/></mime-type></mime-info>\n"},
+    };
+    writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    writeFile(path("usr/share/applications/other.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Other\nExec=/opt/system-other\n");
+    const std::string program = makeProgram("bin/quillarc");
+    for (const Place& place : places) {
+        for (const Hostile kind : kHostileKinds) {
+            SCOPED_TRACE(std::string(place.name) + ": " + hostileName(kind));
+            writeFile(mimeapps(), "[Default Applications]\ntext/x-fixture=other.desktop\n");
+            plantHostile(path(place.at), kind, place.head, freedesktop::kMaxFileSize);
+            const std::string before = hostileState(path(place.at));
+
+            EXPECT_EQ(ReadAssociatedProgram(".fix"), "/opt/system-other");
+            ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+            EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+            ASSERT_TRUE(RemoveFileTypeAssociation(".qks", false));
+            EXPECT_EQ(ReadAssociatedProgram(".qks"), std::nullopt);
+            EXPECT_EQ(hostileState(path(place.at)), before);
+            fs::remove_all(path(place.at));
+        }
+    }
+}
+
+// The desktop's tools open every package and entry in their folders and would wait forever on
+// a pipe or a device there: such a folder is left uncompiled, and the association still works.
+TEST_F(SystemIntegrationTest, DesktopToolsAreNotStartedWhereTheyWouldWaitForever) {
+    if (const std::string tool = missingTool({"update-mime-database", "update-desktop-database"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is not installed (shared-mime-info, desktop-file-utils)";
+    const std::string program = makeProgram("bin/quillarc");
+    const std::string strays[] = {"home/.local/share/mime/packages/stray.xml",
+                                  "home/.local/share/applications/vendor/stray.desktop"};
+    for (const std::string& stray : strays) {
+        for (const Hostile kind : {Hostile::Fifo, Hostile::DeviceLink}) {
+            SCOPED_TRACE(stray + ": " + hostileName(kind));
+            plantHostile(path(stray), kind, "", 0);
+            const std::string before = hostileState(path(stray));
+            ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, true));
+            EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+            ASSERT_TRUE(RemoveFileTypeAssociation(".qks", true));
+            EXPECT_EQ(ReadAssociatedProgram(".qks"), std::nullopt);
+            EXPECT_EQ(hostileState(path(stray)), before);
+            fs::remove(path(stray));
+        }
+    }
+}
+
+// A mimeapps.list that cannot be read in full is never replaced: associating fails before
+// anything is written, removing fails before anything is removed, and it stays as it is.
+TEST_F(SystemIntegrationTest, AnUnreadableMimeappsListIsNeitherGuessedNorReplaced) {
+    const std::string program = makeProgram("bin/quillarc");
+    const std::string list =
+        "[Default Applications]\napplication/x-quillarc-settings=quillarc-settings.desktop\n";
+    for (const Hostile kind : kHostileKinds) {
+        SCOPED_TRACE(hostileName(kind));
+        fs::remove_all(path("home/.local/share"));
+        plantHostile(mimeapps(), kind, list, freedesktop::kMaxFileSize);
+        const std::string before = hostileState(mimeapps());
+        EXPECT_FALSE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+        EXPECT_FALSE(fs::exists(ourEntry()));
+        EXPECT_FALSE(fs::exists(ourPackage()));
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), std::nullopt);
+        EXPECT_EQ(hostileState(mimeapps()), before);
+
+        fs::remove_all(mimeapps());
+        ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, false));
+        plantHostile(mimeapps(), kind, list, freedesktop::kMaxFileSize);
+        EXPECT_FALSE(RemoveFileTypeAssociation(".qks", false));
+        EXPECT_TRUE(fs::exists(ourEntry())) << "the list that may name it was not read";
+        EXPECT_EQ(hostileState(mimeapps()), before);
+        fs::remove_all(mimeapps());
+    }
+}
+
+// A link planted where the backend writes is replaced by the file itself, and its target (any
+// file the user can write) is neither written nor given away: mimeapps.list, the user's own
+// list, may be read through it but is written as a regular file that only its owner can read.
+// Our own files are removed again, as files, by the removal.
+TEST_F(SystemIntegrationTest, LinksPlantedWhereTheBackendWritesAreReplacedNotFollowed) {
+    const std::string program = makeProgram("bin/quillarc");
+    const auto associate = [&] { return AssociateFileType(".qks", "Quillarc Settings", program, false); };
+    const auto dissociate = [&] { return RemoveFileTypeAssociation(".qks", false); };
+    struct Place {
+        const char* name;
+        fs::path at;
+        std::function<bool()> create;
+        std::function<bool()> remove;
+        bool ownFile; // removed by the removal
+    };
+    const Place places[] = {
+        {"desktop entry", ourEntry(), associate, dissociate, true},
+        {"MIME package", ourPackage(), associate, dissociate, true},
+        {"mimeapps.list", mimeapps(), associate, dissociate, false},
+        {"user autostart entry", utf8Path(startupEntryPath(false, "Quillarc")),
+         [&] { return createStartupEntry(false, "Quillarc", program, ""); },
+         [&] { return removeStartupEntry(false, "Quillarc"); }, true},
+        {"all-users autostart entry", utf8Path(startupEntryPath(true, "QuillarcTray")),
+         [&] { return createStartupEntry(true, "QuillarcTray", program, "-tray"); },
+         [&] { return removeStartupEntry(true, "QuillarcTray"); }, true},
+    };
+    const fs::path victim = path("victim/secret.txt");
+    const std::string precious = "precious\n";
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        writeFile(victim, precious);
+        fs::permissions(victim, fs::perms(0600));
+        fs::create_directories(place.at.parent_path());
+        fs::remove(place.at);
+        fs::create_symlink(victim, place.at);
+
+        ASSERT_TRUE(place.create());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(place.at))) << "the link itself is replaced";
+        if (!place.ownFile) {
+            EXPECT_EQ(fs::status(place.at).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                      fs::perms::none);
+        }
+        ASSERT_TRUE(place.remove());
+        EXPECT_EQ(fs::exists(fs::symlink_status(place.at)), !place.ownFile);
+        EXPECT_EQ(readFile(victim), precious);
+        EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all, fs::perms(0600));
+        fs::remove(place.at);
     }
 }
 

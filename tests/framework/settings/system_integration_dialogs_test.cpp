@@ -1,4 +1,5 @@
 #include "ColumnLabel.h"
+#include "FreedesktopFiles.h"
 #include "KelConfig.h"
 #include "KelSettingsObject.h"
 #include "ModalSeam.h"
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quillarc {
 namespace {
@@ -296,6 +298,75 @@ TEST_F(SystemIntegrationDialogsTest, AnotherProgramIsNamedAndReplacedOnlyAfterYe
             EXPECT_EQ(rows[1].status, kAssociated);
             EXPECT_EQ(ReadAssociatedProgram("qks"), programPath());
         }
+    }
+}
+
+// A mimeapps.list that cannot be read (a pipe, which must not block the dialog, or a file too
+// large to be one) shows the type as not associated, and Associate and Delete end in their
+// failure messages without replacing it.
+TEST_F(SystemIntegrationDialogsTest, AnUnreadableMimeappsListEndsInTheFailureMessages) {
+    const fs::path list = folder_.path() / "config/mimeapps.list";
+    const std::uintmax_t hugeSize = freedesktop::kMaxFileSize + 1;
+    struct Kind {
+        const char* name;
+        std::function<void()> plant;
+        std::function<bool()> untouched;
+    };
+    const Kind kinds[] = {
+        {"pipe",
+         [&] {
+             fs::create_directories(list.parent_path());
+             fs::remove(list);
+             ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+         },
+         [&] { return fs::is_fifo(fs::symlink_status(list)); }},
+        {"huge file",
+         [&] {
+             test::writeFile(list, "[Default Applications]\n");
+             fs::resize_file(list, hugeSize);
+         },
+         [&] { return fs::is_regular_file(fs::symlink_status(list)) && fs::file_size(list) == hugeSize; }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        boxes.clear();
+        kind.plant();
+        std::vector<Row> rows;
+        onDialog = [&](QDialog& dialog) {
+            rows.push_back(shownRow(dialog));
+            child<QAbstractButton>(dialog, "bt_associate0")->click();
+            rows.push_back(shownRow(dialog));
+            return int(QDialog::Accepted);
+        };
+        click("bt_fileassociations");
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].status, kNotAssociated);
+        EXPECT_EQ(rows[1].status, kNotAssociated);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("The file extension qks could not be associated with this program."));
+        EXPECT_TRUE(kind.untouched());
+
+        // The list turns unreadable while the dialog shows the association.
+        fs::remove(list);
+        ASSERT_TRUE(AssociateFileType("qks", "Quillarc Settings", programPath(), false));
+        boxes.clear();
+        rows.clear();
+        onDialog = [&](QDialog& dialog) {
+            rows.push_back(shownRow(dialog));
+            kind.plant();
+            child<QAbstractButton>(dialog, "bt_delete0")->click();
+            return int(QDialog::Accepted);
+        };
+        click("bt_fileassociations");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].status, kAssociated);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("The association could not be deleted."));
+        EXPECT_TRUE(kind.untouched());
+        fs::remove(list);
     }
 }
 
