@@ -1,9 +1,11 @@
 #include "u_dialog_history.h"
 
+#include "AtomicFile.h"
 #include "Dialogs.h"
 #include "KelTextFiles.h"
 #include "ModalSeam.h"
 #include "UiText.h"
+#include "Utf8Path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <system_error>
 
 namespace quillarc {
 
@@ -190,8 +193,11 @@ void Tdialog_history::bt_saveClick() {
                              uiText(144), true, uiText(145)))
         return;
 
-    // The new text replaces the old file in one step, so a failed save never loses it.
-    if (WriteTextFile(historyFileText(m_history->toPlainText()), path.toStdString(), kCpUtf8, false, false))
+    // The new text replaces the old file in one step, so a failed save never loses it. A list
+    // of passwords is for its owner's eyes only, whatever file or link stood there before.
+    const std::string bytes = encodeText(historyFileText(m_history->toPlainText()), kCpUtf8, false);
+    std::error_code error;
+    if (writeSecretFileAtomically(utf8Path(path.toStdString()), bytes, error))
         return;
     if (existed)
         ShowStandardMessage(MessageKind::Error,

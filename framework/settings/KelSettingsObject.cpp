@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -90,6 +91,23 @@ bool hasSettingsExtension(std::string_view fileName, std::string_view extension)
 #endif
 }
 
+// The name of a listed file comes back through the dialog or the menu as a QString, so only
+// names that survive the trip to UTF-16 and back reach their file again: a name in another
+// encoding (possible on Linux, where names are bytes) or one that is not even a name on this
+// system is left out rather than listed as something that cannot be loaded.
+std::optional<std::string> reachableFileName(const fs::path& fileName) {
+    try {
+        std::string name = pathUtf8(fileName);
+        if (QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toStdString() != name ||
+            utf8Path(name) != fileName)
+            return std::nullopt;
+        return name;
+    } catch (const std::exception&) {
+        // The system's conversion refused the name.
+        return std::nullopt;
+    }
+}
+
 void collectSettingsFiles(const std::string& folder, std::string_view extension, std::string_view startFile,
                           std::vector<std::string>& files) {
     if (folder.empty())
@@ -104,8 +122,8 @@ void collectSettingsFiles(const std::string& folder, std::string_view extension,
         std::error_code typeError;
         if (!entry->is_regular_file(typeError))
             continue;
-        const std::string fileName = pathUtf8(entry->path().filename());
-        if (fileName == startFile || !hasSettingsExtension(fileName, extension))
+        const std::optional<std::string> fileName = reachableFileName(entry->path().filename());
+        if (!fileName || *fileName == startFile || !hasSettingsExtension(*fileName, extension))
             continue;
         files.push_back(pathUtf8(entry->path()));
     }
@@ -444,10 +462,20 @@ std::vector<std::string> SettingsModel::GetProfileNames() const {
     std::vector<std::string> names;
     for (const std::string& file : GetSettingsFiles(true, true))
         names.push_back(pathUtf8(utf8Path(file).stem()));
-    std::stable_sort(names.begin(), names.end(), [](const std::string& left, const std::string& right) {
-        return folded(left) < folded(right);
+    // Names that differ only in case stay in a fixed order next to each other.
+    std::sort(names.begin(), names.end(), [](const std::string& left, const std::string& right) {
+        const QString leftFolded = folded(left);
+        const QString rightFolded = folded(right);
+        return leftFolded != rightFolded ? leftFolded < rightFolded : left < right;
     });
+    // A name is loaded from the program folder first, then from the settings folder, so a name
+    // in both is one entry. Names that differ only in case are one file where the file system
+    // ignores case (Windows); elsewhere they are two files, each reachable only by its own name.
+#ifdef _WIN32
     names.erase(std::unique(names.begin(), names.end(), equalIgnoringCase), names.end());
+#else
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+#endif
     return names;
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <filesystem>
 
 namespace quillarc {
 namespace {
@@ -146,6 +147,47 @@ TEST_F(HistoryTest, OverwriteAsksFirstAndNoLeavesTheFileAlone) {
     EXPECT_EQ(readAll(file("old.txt")), nativeLines(prog->ed_pw->text().toUtf8() + "\n"));
     EXPECT_TRUE(yes.messages.isEmpty());
 }
+
+#ifndef _WIN32
+// A list of passwords is for its owner only, whatever stood where it is saved; a link there
+// is replaced, and the file it pointed to keeps its bytes and its permissions.
+TEST_F(HistoryTest, SavedListIsReadableByItsOwnerOnly) {
+    namespace fs = std::filesystem;
+    using enum fs::perms;
+    const auto native = [](const QString& path) { return fs::path(QFile::encodeName(path).toStdString()); };
+    const fs::perms readable = owner_read | owner_write | group_read | others_read;
+    enum class Before { Nothing, ReadableFile, LinkToReadableFile };
+    for (const Before before : {Before::Nothing, Before::ReadableFile, Before::LinkToReadableFile}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        const QString target =
+            file("list") + QString::number(static_cast<int>(before)) + QStringLiteral(".txt");
+        const QString elsewhere = file("elsewhere.txt");
+        QFile::remove(elsewhere);
+        if (before == Before::ReadableFile) {
+            writeAll(target, "old list");
+            fs::permissions(native(target), readable);
+        } else if (before == Before::LinkToReadableFile) {
+            writeAll(elsewhere, "not a list");
+            fs::permissions(native(elsewhere), readable);
+            fs::create_symlink(native(elsewhere), native(target));
+        }
+
+        SaveAnswers answers(target, true);
+        history().bt_saveClick();
+        EXPECT_TRUE(answers.messages.isEmpty());
+        const fs::file_status saved = fs::symlink_status(native(target));
+        EXPECT_TRUE(fs::is_regular_file(saved)) << "a link is replaced, not written through";
+        EXPECT_EQ(static_cast<unsigned>(saved.permissions() & all),
+                  static_cast<unsigned>(owner_read | owner_write));
+        EXPECT_EQ(readAll(target), nativeLines(prog->ed_pw->text().toUtf8() + "\n"));
+        if (before == Before::LinkToReadableFile) {
+            EXPECT_EQ(readAll(elsewhere), QByteArray("not a list"));
+            EXPECT_EQ(static_cast<unsigned>(fs::status(native(elsewhere)).permissions() & all),
+                      static_cast<unsigned>(readable));
+        }
+    }
+}
+#endif
 
 TEST_F(HistoryTest, CancelledDialogWritesNothing) {
     SaveAnswers answers(QString(), true);

@@ -11,6 +11,10 @@
 #include <optional>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 // Allocation failures on demand: while armed, the allocation that the count reaches fails as
 // it would when memory runs out, and every other one succeeds. Unarmed, allocation is plain
 // malloc, so the other tests of this executable see no difference.
@@ -269,6 +273,11 @@ TEST_F(SettingsFilesTest, ProfilesComeFromBothFoldersWithoutTheStartFile) {
     EXPECT_THAT(model.GetSettingsFiles(false, false), IsEmpty());
 
     const std::vector<std::string> names = model.GetProfileNames();
+#ifndef _WIN32
+    // Each of these is a file of its own here, reached by its own name; only the exact start
+    // file name is left out.
+    EXPECT_THAT(names, ElementsAre("ALPHA", "alpha", "Beta", "Start", "Work", "work"));
+#else
     ASSERT_EQ(names.size(), 4u);
     const auto lower = [](std::string text) {
         std::transform(text.begin(), text.end(), text.begin(),
@@ -279,6 +288,7 @@ TEST_F(SettingsFilesTest, ProfilesComeFromBothFoldersWithoutTheStartFile) {
     std::transform(names.begin(), names.end(), std::back_inserter(lowered), lower);
     EXPECT_THAT(lowered, ElementsAre("alpha", "beta", "start", "work"));
     EXPECT_EQ(names[2], "Start") << "only the exact start file name is left out";
+#endif
 }
 
 TEST_F(SettingsFilesTest, ProfilesWithoutAnyFolderAreAnEmptyList) {
@@ -286,6 +296,92 @@ TEST_F(SettingsFilesTest, ProfilesWithoutAnyFolderAreAnEmptyList) {
     fs::remove_all(programFolder_);
     EXPECT_THAT(model.GetProfileNames(), IsEmpty());
 }
+
+#ifndef _WIN32
+// Every name the file system takes can be a profile, up to the last byte: saving leaves no
+// temporary file behind, the profile is listed and loads again. One byte more fails as any
+// other refused save does.
+TEST_F(SettingsFilesTest, ProfileNamesUpToTheSystemsLimitSaveAndLoad) {
+    const long limit = ::pathconf(root_.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const auto longest = static_cast<std::size_t>(limit) - 4; // without ".qks"
+    std::string accented;
+    while (accented.size() + 2 <= longest)
+        accented += "\xC3\xA9";
+    accented.resize(longest, 'x');
+    struct Case {
+        SettingsLocation location;
+        std::string name;
+    };
+    const Case cases[] = {
+        {SettingsLocation::SystemFolder, std::string(longest - 9, 'a')},
+        {SettingsLocation::SystemFolder, std::string(longest, 'b')},
+        {SettingsLocation::ProgramFolder, std::string(longest, 'c')},
+        {SettingsLocation::SystemFolder, accented},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const std::string digits = std::to_string(100 + number++);
+        model.ChangeTextItem(3, digits);
+        takeEvents();
+        EXPECT_TRUE(model.SaveSettings(c.location, c.name + ".qks", true));
+        EXPECT_THAT(takeEvents(), ElementsAre("save", "info 137"));
+        EXPECT_THAT(model.GetProfileNames(), testing::Contains(c.name));
+
+        model.ResetSettings();
+        EXPECT_TRUE(model.LoadSettings(c.name + ".qks", true));
+        EXPECT_EQ(model.GetItemText(3, ""), digits);
+    }
+    const auto count = [](const fs::path& folder) {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    EXPECT_EQ(count(settingsFile("")), 3);
+    EXPECT_EQ(count(programFolder_), 1);
+
+    takeEvents();
+    EXPECT_FALSE(
+        model.SaveSettings(SettingsLocation::SystemFolder, std::string(longest + 1, 'd') + ".qks", true));
+    EXPECT_THAT(takeEvents(), ElementsAre("save", "error 112"));
+    EXPECT_EQ(count(settingsFile("")), 3);
+}
+
+// On Linux a file name is bytes in any encoding, but a profile's name travels through the
+// dialog and the menu as Unicode text; a name that is not UTF-8 could never be loaded by it
+// and is not listed. Every name that is listed loads.
+TEST_F(SettingsFilesTest, OnlyProfilesThatCanBeLoadedByTheirNameAreListed) {
+    for (const char* name :
+         {"caf\xE9.qks", "\xED\xA0\x80.qks", "\xC0\xAF.qks", "caf\xC3\xA9.qks", "plain.qks"})
+        writeFile(settingsFile("") / fs::path(name), digitsDocument("1"));
+    writeFile(programFolder_ / fs::path("\xFF\xFE.qks"), digitsDocument("2"));
+
+    const std::vector<std::string> names = model.GetProfileNames();
+    EXPECT_THAT(names, ElementsAre("caf\xC3\xA9", "plain"));
+    EXPECT_EQ(model.GetSettingsFiles(true, true).size(), 2u);
+    for (const std::string& name : names)
+        EXPECT_TRUE(model.LoadSettings(name + ".qks", false)) << name;
+}
+
+// Where the file system tells upper from lower case, names that differ only in case are
+// different profiles, each listed and each loading its own file. A name in both folders is
+// one profile, loaded from the program folder.
+TEST_F(SettingsFilesTest, ProfilesThatDifferOnlyInCaseAreListedEach) {
+    writeFile(settingsFile("Case.qks"), digitsDocument("1"));
+    writeFile(settingsFile("case.qks"), digitsDocument("2"));
+    writeFile(programFile("Twin.qks"), digitsDocument("3"));
+    writeFile(settingsFile("twin.qks"), digitsDocument("4"));
+    writeFile(programFile("same.qks"), digitsDocument("5"));
+    writeFile(settingsFile("same.qks"), digitsDocument("6"));
+
+    const std::vector<std::string> names = model.GetProfileNames();
+    ASSERT_THAT(names, ElementsAre("Case", "case", "same", "Twin", "twin"));
+    const char* expectedDigits[] = {"1", "2", "5", "3", "4"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(model.LoadSettings(names[i] + ".qks", false)) << names[i];
+        EXPECT_EQ(model.GetItemText(3, ""), expectedDigits[i]) << names[i];
+    }
+}
+#endif
 
 TEST_F(SettingsFilesTest, DeletingTheSettingsFolderReportsAndAnnouncesTheProfiles) {
     EXPECT_TRUE(model.DeleteStoredSettings(true)) << "a missing folder is already deleted";
