@@ -1,5 +1,6 @@
 #include "BatchOptions.h"
 #include "BatchOutput.h"
+#include "CoreDumps.h"
 #include "OrbProgObj.h"
 #include "ProgramPictures.h"
 #include "ProgramStrings.h"
@@ -8,7 +9,6 @@
 #include "u_prog.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +30,10 @@ void batchMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef _WIN32
+    // Before anything else, so that no password or random block can ever end up in a dump.
+    quillarc::disableCoreDumps();
+#endif
     // Help and version are answered before Qt looks for a display, so they work anywhere.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     switch (quillarc::earlyAction(arguments)) {
@@ -59,17 +63,15 @@ int main(int argc, char* argv[]) {
     if (!batch)
         QApplication::setWindowIcon(quillarc::programIcon());
 
+    quillarc::ProgramStringsHook = quillarc::FillProgramStrings;
     // The random source exists before any window can ask it for a password.
     if (!quillarc::initProcessRandom()) {
-        const char* reason = "The system offers no secure random numbers, so no password can be made safely.";
         // A batch run may have nobody to click a message away.
         if (batch)
-            return quillarc::reportError(stderr, std::string("quillarc: ") + reason, quillarc::kExitFailure);
-        QMessageBox::critical(nullptr, QStringLiteral("Quillarc"), QString::fromLatin1(reason));
-        return 1;
+            return quillarc::reportError(stderr, quillarc::noSecureRandomMessage(), quillarc::kExitFailure);
+        return quillarc::reportNoSecureRandom();
     }
 
-    quillarc::ProgramStringsHook = quillarc::FillProgramStrings;
     const auto prog = quillarc::createMainWindows(QApplication::arguments().mid(1));
     // Another instance took the start over, or batch mode loaded its settings while the
     // program started and only prints what its options ask for: no window, and nothing saved.

@@ -1,10 +1,14 @@
 #include "u_prog.h"
 
 #include "BatchOutput.h"
+#include "Dialogs.h"
 #include "KelQuillarc.h"
+#include "Languages.h"
 #include "OrbProgObj.h"
 #include "ProgramPictures.h"
 #include "ProgramTexts.h"
+#include "SprResGlobal.h"
+#include "ToolkitLanguage.h"
 #include "UiText.h"
 #include "u_dialog_history.h"
 
@@ -14,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -34,6 +39,11 @@ namespace quillarc {
 namespace {
 
 std::chrono::milliseconds clipboardClearDelay = std::chrono::seconds(30);
+
+constexpr const char* kProgramName = "Quillarc";
+// The message of a failed load: the settings in use cannot be made into passwords.
+constexpr int kStringIdFileNotLoaded = 113;
+constexpr int kStringIdNoSecureRandom = 774;
 
 // The password with the marks that keep it out of clipboard histories: managers that honour
 // them neither store the password nor show it in their lists or sync it to other devices.
@@ -234,7 +244,7 @@ void Tprog::buildMenu() {
 void Tprog::setIdentity() {
     TOrbProgObj& program = *OrbProgObj;
     program.ProgID = "qk";
-    program.setProgName("Quillarc");
+    program.setProgName(kProgramName);
     program.ProgNameDE = "Quillarek";
     program.ProgWebsites = programWebsites();
     program.ProgYear = "2019";
@@ -385,13 +395,44 @@ void Tprog::configureGenerator(TQuillarc& generator, const PasswordSettings& set
 }
 
 void Tprog::CreatePW() {
+    // A batch run shows no password while its settings load; runBatch makes its passwords and
+    // reports what fails on standard error.
+    if (OrbProgObj->BatchMode())
+        return;
+    // Once the random source failed, the program only waits for its end.
+    if (noSecureRandom_) {
+        ed_pw->clear();
+        return;
+    }
     TQuillarc generator;
     const PasswordSettings settings = passwordSettings();
     configureGenerator(generator, settings);
     const std::string password = generator.GeneratePassword();
     ed_pw->setText(QString::fromStdString(password));
+    reportGenerationFailure(generator.lastFailure());
     if (!password.empty() && settings.saveCreatedPasswordsInHistory && history_)
         history_->Append(password);
+}
+
+void Tprog::reportGenerationFailure(GenerationFailure failure) {
+    // The flags change before a message is shown: its event loop can run CreatePW again.
+    if (failure == GenerationFailure::NoSecureRandom) {
+        noSecureRandom_ = true;
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoSecureRandom));
+        // Queued, because exit() does nothing before the event loop runs, as while this
+        // window is being made.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(kExitFailure); }, Qt::QueuedConnection);
+        return;
+    }
+    // Sets too large to hold come from a settings file; the window keeps running without a
+    // password. Loading settings sets several boxes in a row, and each makes a password: one
+    // message for the whole row.
+    const bool tooLarge = failure == GenerationFailure::OutOfMemory;
+    const bool first = tooLarge && !setsTooLarge_;
+    setsTooLarge_ = tooLarge;
+    if (first)
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdFileNotLoaded));
 }
 
 void Tprog::bt_clipboardClick() {
@@ -520,13 +561,33 @@ int Tprog::runBatch() {
     configureGenerator(generator, passwordSettings());
     if (batchRequest_.length)
         generator.PasswordLength = *batchRequest_.length;
-    return printPasswords(generator, batchRequest_.count, stdout, stderr);
+    // A batch run reads no start file, so the sets come from the settings files of the command
+    // line; the last one named is the one in force last.
+    std::string settingsFile;
+    const QString extension = QString::fromStdString(OrbProgObj->ProgFileExtSettings());
+    for (const std::string& argument : OrbProgObj->settings().model().CommandLine) {
+        if (QFileInfo(QString::fromStdString(argument)).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+            settingsFile = argument;
+    }
+    return printPasswords(generator, batchRequest_.count, stdout, stderr, settingsFile);
 }
 
 std::unique_ptr<Tprog> createMainWindows(const QStringList& arguments) {
     auto prog = std::make_unique<Tprog>(arguments);
     prog->attachHistory(std::make_unique<Tdialog_history>(prog->OrbProgObj->Language()));
     return prog;
+}
+
+int reportNoSecureRandom() {
+    // Neither a window nor the program object exists yet; the language is chosen as the
+    // program object chooses it at start.
+    const SystemLanguage system = systemLanguage();
+    const int language = chooseStartLanguageNumber(readStoredLanguage(kProgramName), system.identifier,
+                                                   system.fallback, programLanguages());
+    LoadLanguage(language);
+    applyToolkitLanguage(language);
+    ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoSecureRandom));
+    return kExitFailure;
 }
 
 } // namespace quillarc

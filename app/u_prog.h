@@ -26,6 +26,7 @@ namespace quillarc {
 class Tdialog_history;
 class TOrbProgObj;
 class TQuillarc;
+enum class GenerationFailure;
 
 // The main window: length, character classes, the password, Create and Clipboard.
 class Tprog : public QMainWindow {
@@ -121,6 +122,8 @@ private:
     void dropPendingClipboardClearIfOff();
     void clearPendingClipboardNow();
     void clearClipboardIfStillOurs();
+    // Tells the user why CreatePW made no password although the settings allow one.
+    void reportGenerationFailure(GenerationFailure failure);
 
     std::unique_ptr<Tdialog_history> history_;
     // Item numbers of the declared settings, kept for the run.
@@ -135,6 +138,10 @@ private:
     // Runs while a copied password waits to be cleared; copiedPassword_ is that password.
     QTimer* clipboardClearTimer_ = nullptr;
     QString copiedPassword_;
+    // The random source failed: the program makes no more passwords and ends.
+    bool noSecureRandom_ = false;
+    // The last password failed because the character sets are too large to hold.
+    bool setsTooLarge_ = false;
     // What the batch options ask for, or why they cannot be followed.
     BatchRequest batchRequest_;
     std::string batchError_;
@@ -144,5 +151,9 @@ private:
 // starts the program object with the command line), then its hidden history dialog. The
 // caller shows the window unless the program ran in batch mode.
 std::unique_ptr<Tprog> createMainWindows(const QStringList& arguments);
+
+// Tells the user, in the language the program would start in, that the system offers no
+// secure random numbers; for the program main, before any window exists. Gives the exit status.
+int reportNoSecureRandom();
 
 } // namespace quillarc

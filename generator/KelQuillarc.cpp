@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace quillarc {
 namespace {
@@ -70,6 +72,18 @@ template <typename Visit> void forEachCodePoint(std::string_view text, Visit&& v
         visit(text.substr(at, length));
         at += length;
     }
+}
+
+// A character that can stand in a password: not a control character of C0 (U+0000 to U+001F),
+// DEL or C1 (U+0080 to U+009F, the two bytes C2 80 to C2 9F), and no stray byte. A stray byte
+// is the only single-byte element at or above 0x80, since every well-formed sequence that
+// starts there is longer.
+bool isDrawable(std::string_view codePoint) {
+    const auto lead = static_cast<unsigned char>(codePoint.front());
+    if (codePoint.size() == 1) {
+        return lead >= 0x20 && lead < 0x7F;
+    }
+    return !(lead == 0xC2 && static_cast<unsigned char>(codePoint[1]) <= 0x9F);
 }
 
 // Blanks, line breaks and control bytes at the ends of the typed sets are taken as
@@ -158,6 +172,9 @@ void TQuillarc::rebuildPool() {
     pool_.clear();
     longestElement_ = 0;
     forEachCodePoint(trimControlAndBlank(concatenation), [&](std::string_view codePoint) {
+        if (!isDrawable(codePoint)) {
+            return;
+        }
         pool_.emplace_back(codePoint);
         longestElement_ = std::max(longestElement_, codePoint.size());
     });
@@ -188,7 +205,34 @@ void TQuillarc::rebuildPool() {
     }
 }
 
+void TQuillarc::forgetPool() {
+    // Gives the memory of a pool that could not be built completely back, and makes the next
+    // call try again.
+    std::vector<std::string>().swap(pool_);
+    std::vector<std::uint8_t>().swap(classMasks_);
+    builtSets_ = {};
+    poolBuilt_ = false;
+}
+
 void TQuillarc::GeneratePassword(std::string& Password) {
+    failure_ = GenerationFailure::None;
+    try {
+        generate(Password);
+    } catch (const RandomSourceError&) {
+        Password.clear();
+        failure_ = GenerationFailure::NoSecureRandom;
+    } catch (const std::bad_alloc&) {
+        Password.clear();
+        forgetPool();
+        failure_ = GenerationFailure::OutOfMemory;
+    } catch (const std::length_error&) {
+        Password.clear();
+        forgetPool();
+        failure_ = GenerationFailure::OutOfMemory;
+    }
+}
+
+void TQuillarc::generate(std::string& Password) {
     Password.clear();
     if (PasswordLength < 1) {
         return;

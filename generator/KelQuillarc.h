@@ -10,6 +10,13 @@ namespace quillarc {
 
 class RandomSource;
 
+// Why the last GeneratePassword call gave the empty text although the settings allow a password.
+enum class GenerationFailure {
+    None,
+    NoSecureRandom, // the system's random source failed
+    OutOfMemory,    // the character sets are too large to hold
+};
+
 // Turns a length and four character classes into one random password.
 // The classes always stand in this order: upper-case letters, lower-case letters, digits,
 // special characters; it is the order of the pool and of every loop over the classes.
@@ -37,16 +44,21 @@ public:
     bool AtLeastOneCharacterFromEachCharacterClass = true;
 
     // Builds the pool from the current properties and delivers one password; the empty
-    // text when nothing can be drawn. Never throws.
+    // text when nothing can be drawn, and also when the random source or the memory fails
+    // (lastFailure() tells these apart). Never throws, and never delivers part of a password.
     void GeneratePassword(std::string& Password);
     std::string GeneratePassword();
+    GenerationFailure lastFailure() const { return failure_; }
 
     // Sets PasswordLength when Text reads as a 32-bit signed integer (decimal, or with one
     // of the prefixes $ x X 0x 0X for hexadecimal, % for binary, & for octal, after
     // optional leading blanks or tabs and an optional sign); otherwise keeps it.
     void SetPasswordLengthFromText(std::string_view Text);
 
-    // The drawable characters of the last GeneratePassword call, one code point each.
+    // The drawable characters of the last GeneratePassword call, one code point each. Control
+    // characters (U+0000 to U+001F, U+007F to U+009F) and bytes that belong to no well-formed
+    // UTF-8 sequence are left out: they would put line breaks, terminal escapes or characters
+    // that no window can show into a password.
     const std::vector<std::string>& CharacterPool() const { return pool_; }
 
 private:
@@ -57,6 +69,8 @@ private:
     // a batch of passwords with the same settings builds them once.
     bool poolIsCurrent() const;
     void rebuildPool();
+    void forgetPool();
+    void generate(std::string& Password);
 
     RandomSource& random_;
     std::vector<std::string> pool_;
@@ -67,6 +81,7 @@ private:
     std::uint8_t satisfiedAtStart_ = 0;    // disabled classes and classes with an empty set
     std::uint8_t reachable_ = 0;           // the classes that some pool character satisfies
     std::size_t longestElement_ = 0;
+    GenerationFailure failure_ = GenerationFailure::None;
 };
 
 // Reads Text as the length box does: the value, or false when it is no 32-bit number.

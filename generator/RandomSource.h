@@ -3,8 +3,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 
 namespace quillarc {
+
+// Raised by a random source that cannot deliver because the system offers no secure random
+// numbers (any more). The generator turns it into an empty password and a reason; a password
+// is never made from anything weaker.
+class RandomSourceError : public std::runtime_error {
+public:
+    RandomSourceError();
+};
 
 // Where the generator takes its randomness from. The program uses one process-wide
 // SystemRandom; tests hand the generator scripted sources.
@@ -12,18 +22,27 @@ class RandomSource {
 public:
     virtual ~RandomSource() = default;
 
-    // A uniformly distributed index in [0, n); n must be at least 1.
+    // A uniformly distributed index in [0, n); n must be at least 1. Throws RandomSourceError
+    // when no randomness is to be had.
     virtual std::uint32_t below(std::uint32_t n) = 0;
 };
 
-// The operating system's CSPRNG (through libsodium), read in blocks so that a password
-// costs a handful of copies rather than one system call per character. Indices are drawn
-// without modulo bias, from as few random bytes as the range needs (one byte for a pool of
-// up to 256 characters), so the system's randomness goes four times as far.
+// Fills the buffer from the operating system's CSPRNG: getrandom() on Linux, /dev/urandom
+// where that call is missing or refused, BCryptGenRandom on Windows. False when the system
+// offers none of them; it never aborts the process and never falls back on a weaker source.
+bool readSystemRandom(unsigned char* buffer, std::size_t size);
+
+// How a SystemRandom reads the system: fills the whole buffer, or gives false.
+using SystemRead = std::function<bool(unsigned char* buffer, std::size_t size)>;
+
+// The operating system's CSPRNG, read in blocks so that a password costs a handful of copies
+// rather than one system call per character. Indices are drawn without modulo bias, from as
+// few random bytes as the range needs (one byte for a pool of up to 256 characters), so the
+// system's randomness goes four times as far.
 // Not thread-safe: the program draws on the user-interface thread only.
 class SystemRandom final : public RandomSource {
 public:
-    SystemRandom();
+    explicit SystemRandom(SystemRead read = readSystemRandom);
     ~SystemRandom() override;
     SystemRandom(const SystemRandom&) = delete;
     SystemRandom& operator=(const SystemRandom&) = delete;
@@ -31,22 +50,42 @@ public:
     std::uint32_t below(std::uint32_t n) override;
     std::uint32_t next32();
 
+    // Reads the next block ahead when nothing of the current one is left; false when the
+    // system offers no randomness. Lets the program refuse to start instead of failing later.
+    bool ready();
+
+    // Reads through another function from now on, dropping what was read ahead (tests).
+    void setRead(SystemRead read);
+
 private:
     template <typename Word> Word next();
     template <typename Word> std::uint32_t belowWith(std::uint32_t n);
+    bool tryRefill();
     void refill();
+    void discardBlock();
 
     static constexpr std::size_t kBlockBytes = 4096;
+    SystemRead read_;
     std::array<unsigned char, kBlockBytes> block_{};
     std::size_t used_ = kBlockBytes;
 };
 
-// Initialises the CSPRNG and makes the process-wide source. Called once by the program main
-// before any window exists; returns false when the system offers no usable randomness.
+// Makes the process-wide source and checks that the system offers randomness. Called once by
+// the program main before any window exists; false when no password can be made safely.
 bool initProcessRandom();
 
 // The process-wide source. Made on first use when initProcessRandom() was not called
-// (tests and tools), so it is always usable.
+// (tests and tools).
 RandomSource& processRandom();
+
+// Lets the process-wide source read through another function for the lifetime of the object,
+// so that tests of the windows can take the system's randomness away.
+class ScopedSystemRead {
+public:
+    explicit ScopedSystemRead(SystemRead read);
+    ~ScopedSystemRead();
+    ScopedSystemRead(const ScopedSystemRead&) = delete;
+    ScopedSystemRead& operator=(const ScopedSystemRead&) = delete;
+};
 
 } // namespace quillarc

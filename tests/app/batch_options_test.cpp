@@ -2,12 +2,14 @@
 #include "BatchOptions.h"
 #include "BatchOutput.h"
 #include "KelQuillarc.h"
+#include "RandomSource.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -253,6 +255,78 @@ TEST_F(PasswordPrinting, AFailedWriteIsReported) {
     EXPECT_EQ(printPasswords(generator, 10, full.get(), err.get()), kExitFailure);
     EXPECT_EQ(errText().rfind("quillarc: cannot write the passwords: ", 0), 0u) << errText();
 }
+
+// Draws index 0, and from the given draw on fails the way the case says.
+class BreakingRandom final : public RandomSource {
+public:
+    BreakingRandom(std::uint64_t firstFailingDraw, bool outOfMemory)
+        : firstFailingDraw_(firstFailingDraw), outOfMemory_(outOfMemory) {}
+
+    std::uint32_t below(std::uint32_t) override {
+        if (draws_++ >= firstFailingDraw_) {
+            if (outOfMemory_)
+                throw std::bad_alloc();
+            throw RandomSourceError();
+        }
+        return 0;
+    }
+
+private:
+    std::uint64_t firstFailingDraw_;
+    bool outOfMemory_;
+    std::uint64_t draws_ = 0;
+};
+
+struct FailureCase {
+    const char* name;
+    std::uint64_t firstFailingDraw; // passwords of 16 characters take 16 draws each
+    bool outOfMemory;
+    std::string settingsFile;
+    std::size_t lines; // whole lines on standard output
+    std::string message;
+    int status;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PasswordPrintingFailure : public PasswordPrinting, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PasswordPrintingFailure, WritesWholeLinesThenTheReason) {
+    const FailureCase& c = GetParam();
+    BreakingRandom random(c.firstFailingDraw, c.outOfMemory);
+    TQuillarc breaking(random);
+    breaking.AtLeastOneCharacterFromEachCharacterClass = false;
+    breaking.PasswordLength = 16;
+    EXPECT_EQ(printPasswords(breaking, 200000, out.get(), err.get(), c.settingsFile), c.status);
+    std::string expected;
+    for (std::size_t i = 0; i < c.lines; ++i)
+        expected += "AAAAAAAAAAAAAAAA\n";
+    // Compared as a whole, so a cut-off password at the end shows too.
+    EXPECT_EQ(outText(), expected);
+    EXPECT_EQ(errText(), c.message + "\n");
+}
+
+const std::string kNoRandom =
+    "quillarc: the system offers no secure random numbers, so no password can be made safely";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordPrintingFailure,
+    testing::Values(
+        FailureCase{"NoRandomnessAtAll", 0, false, "", 0, kNoRandom, kExitFailure},
+        // 2,000 passwords, then a failure halfway through the next one; 5,000 lines of 17 bytes
+        // pass the 64 KiB at which the output is flushed.
+        FailureCase{"RandomnessEndsMidway", 2000 * 16 + 7, false, "", 2000, kNoRandom, kExitFailure},
+        FailureCase{"RandomnessEndsAfterAFlush", 5000 * 16, false, "sets.qks", 5000, kNoRandom, kExitFailure},
+        // Only the first password can show that the sets from the settings are too large.
+        FailureCase{"SetsTooLargeFromASettingsFile", 0, true, "dir/big.qks", 0,
+                    "quillarc: cannot read the settings file: dir/big.qks", kExitUsageError},
+        FailureCase{"SetsTooLargeWithoutASettingsFile", 0, true, "", 0,
+                    "quillarc: the character sets are too large to make passwords", kExitFailure},
+        FailureCase{"MemoryRunsOutMidway", 3000 * 16 + 3, true, "big.qks", 3000,
+                    "quillarc: the memory ran out while making the passwords", kExitFailure}),
+    [](const testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace quillarc

@@ -5,10 +5,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 namespace quillarc {
@@ -45,7 +51,11 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CommandLine : public testing::TestWithParam<Case> {
+class ProgramRun : public testing::Test {
+public:
+    // Variables to set in the program's environment besides the test's own.
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
 protected:
     void SetUp() override {
         fs::create_directories(home());
@@ -58,6 +68,18 @@ protected:
                         "[password]\r\nuse_letters_uppercase=0\r\nuse_letters_lowercase=0\r\n"
                         "use_digits=0\r\nuse_specialcharacters=0\r\n");
         test::writeFile(work() / "notes.txt", "not settings");
+        // Digits with a line break, a tab, an escape, DEL and the C1 line break U+0085 among them.
+        test::writeFile(work() / "controls.qks", "[general]\r\n"
+                                                 "digits=1\\r\\n2\t3\x1B"
+                                                 "4\x7F"
+                                                 "5\xC2\x85"
+                                                 "6\r\n"
+                                                 "[password]\r\n"
+                                                 "length=8\r\n"
+                                                 "use_letters_uppercase=0\r\n"
+                                                 "use_letters_lowercase=0\r\n"
+                                                 "use_digits=1\r\n"
+                                                 "use_specialcharacters=0\r\n");
         fs::create_directories(work() / "folder.qks");
     }
 
@@ -73,7 +95,10 @@ protected:
         std::string err;
     };
 
-    Result run(const std::vector<std::string>& arguments) const {
+    // Starts the program with the command line; inChild runs in the new process before the
+    // program does.
+    void start(QProcess& program, const std::vector<std::string>& arguments, const Environment& extra = {},
+               const std::function<void()>& inChild = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Nothing names a display or a platform: batch runs must manage without both.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -87,14 +112,23 @@ protected:
         put("XDG_CACHE_HOME", home() / ".cache");
         put("XDG_CONFIG_DIRS", home() / "etc" / "xdg");
         put("XDG_RUNTIME_DIR", runtime());
+        for (const auto& [name, value] : extra)
+            environment.insert(QString::fromStdString(name), QString::fromStdString(value));
 
-        QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(QString::fromStdString(pathUtf8(work())));
+        if (inChild)
+            program.setChildProcessModifier(inChild);
         QStringList list;
         for (const std::string& argument : arguments)
             list << QString::fromStdString(argument);
         program.start(QStringLiteral(QUILLARC_EXECUTABLE), list);
+    }
+
+    Result run(const std::vector<std::string>& arguments, const Environment& extra = {},
+               const std::function<void()>& inChild = {}) const {
+        QProcess program;
+        start(program, arguments, extra, inChild);
         Result result;
         result.finished = program.waitForFinished(60000);
         result.status = program.exitStatus();
@@ -114,6 +148,8 @@ protected:
 
     test::TempFolder root;
 };
+
+class CommandLine : public ProgramRun, public testing::WithParamInterface<Case> {};
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -236,6 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          "quillarc: not a settings file (*.qks): notes.txt"},
+                    Case{"ControlCharactersNeverReachThePasswords",
+                         {"-batch", "controls.qks", "count=3"},
+                         0,
+                         3,
+                         8,
+                         "",
+                         "",
+                         ""},
                     Case{"SettingsWithoutCharacters",
                          {"-batch", "none.qks", "count=3"},
                          1,
@@ -245,6 +289,124 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "quillarc: the settings make no password"}),
     [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+bool isDefaultPoolCharacter(char c) {
+    return std::string_view(
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!?.:,_(){}[]/\\%@#$~-+")
+               .find(c) != std::string_view::npos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A machine without secure random numbers: the shim preloaded into the program takes them away.
+
+struct NoRandomCase {
+    const char* name;
+    ProgramRun::Environment shim; // the shim's settings
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::optional<std::size_t> lines; // nullopt: some, but fewer than asked for
+    std::string err;                  // all of standard error
+};
+
+void PrintTo(const NoRandomCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoSecureRandom : public ProgramRun, public testing::WithParamInterface<NoRandomCase> {};
+
+TEST_P(NoSecureRandom, EndsWithWholeLinesAndOneMessage) {
+    const NoRandomCase& c = GetParam();
+    Environment environment = c.shim;
+    environment.emplace_back("LD_PRELOAD", QUILLARC_NO_RANDOM_SHIM);
+    // AddressSanitizer wants to be loaded first; the shim only replaces a few calls of the C library.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.emplace_back("ASAN_OPTIONS",
+                             (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
+                                 "verify_asan_link_order=0");
+    const Result result = run(c.arguments, environment);
+    ASSERT_TRUE(result.finished) << "the program must end by itself";
+    ASSERT_EQ(result.status, QProcess::NormalExit) << result.err;
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_EQ(result.err, c.err);
+
+    const std::vector<std::string> lines = linesOf(result.out);
+    if (c.lines) {
+        EXPECT_EQ(lines.size(), *c.lines);
+    } else {
+        EXPECT_GT(lines.size(), 0u);
+        EXPECT_LT(lines.size(), 200000u);
+    }
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), 10u) << line;
+        ASSERT_TRUE(std::all_of(line.begin(), line.end(), isDefaultPoolCharacter)) << line;
+    }
+}
+
+const std::string kNoRandomMessage =
+    "quillarc: the system offers no secure random numbers, so no password can be made safely\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoSecureRandom,
+    testing::Values(
+        NoRandomCase{"NeitherCallNorDevice", {}, {"-batch", "count=3"}, 1, 0, kNoRandomMessage},
+        // The first blocks come from the system, then it fails for good: about a
+        // hundred blocks of 4096 bytes, some 25,000 passwords.
+        NoRandomCase{"FailsMidway",
+                     {{"QUILLARC_SHIM_GETRANDOM_BYTES", "400000"}},
+                     {"-batch", "count=200000"},
+                     1,
+                     std::nullopt,
+                     kNoRandomMessage},
+        NoRandomCase{
+            "DeviceWithoutTheCall", {{"QUILLARC_SHIM_DEVICES", "open"}}, {"-batch", "count=5"}, 0, 5, ""}),
+    [](const testing::TestParamInfo<NoRandomCase>& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Character sets too large for the memory, and core dumps.
+
+TEST_F(ProgramRun, SetsTooLargeForTheMemoryMakeTheSettingsFileUnreadable) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space and cannot run under a limit";
+    // 4 MiB of set text load within the limit below; one string per character of the pool
+    // does not fit.
+    std::string set(4 << 20, 'x');
+    for (std::size_t i = 0; i < set.size(); ++i)
+        set[i] = static_cast<char>('!' + i % 90);
+    test::writeFile(work() / "big.qks", "[general]\r\nletters_uppercase=" + set + "\r\n");
+    const Result result = run({"-batch", "big.qks", "count=2"}, {}, [] {
+        const rlimit limit{300'000'000, 300'000'000};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.status, QProcess::NormalExit) << result.err;
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quillarc: cannot read the settings file: big.qks\n");
+}
+
+TEST_F(ProgramRun, TheRunningProgramHasNoRoomForACoreDump) {
+    QProcess program;
+    // More passwords than the pipe takes: the program waits, alive, until it is killed.
+    start(program, {"-batch", "count=1000000000"});
+    ASSERT_TRUE(program.waitForReadyRead(60000)) << "the program made no password";
+    const std::string limits =
+        test::readFile(fs::path("/proc") / std::to_string(program.processId()) / "limits");
+    program.kill();
+    program.waitForFinished(60000);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(limits, match, std::regex(R"(Max core file size +(\S+) +(\S+))")))
+        << limits;
+    EXPECT_EQ(match[1], "0") << "soft limit";
+    EXPECT_EQ(match[2], "0") << "hard limit";
+}
 
 } // namespace
 } // namespace quillarc

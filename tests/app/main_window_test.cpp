@@ -1,10 +1,17 @@
 #include "AppFixture.h"
+#include "Languages.h"
+#include "ModalSeam.h"
+#include "RandomSource.h"
+#include "ToolkitLanguage.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <new>
 
 namespace quillarc {
 
@@ -157,6 +164,100 @@ TEST_F(MainWindowTest, EscapeClosesTheWindowAndTheHistoryWithIt) {
     QTest::keyClick(prog.get(), Qt::Key_Escape);
     EXPECT_FALSE(prog->isVisible());
     EXPECT_FALSE(history().testAttribute(Qt::WA_QuitOnClose)) << "the history never keeps the program alive";
+}
+
+// Answers every message box and records its caption and text.
+class Messages {
+public:
+    Messages()
+        : answerer_([this](QDialog& dialog) {
+              if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                  shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+              return 0;
+          }) {}
+    QStringList shown;
+
+private:
+    ScopedModalAnswerer answerer_;
+};
+
+// Clicks Create in the running program and gives the status with which the event loop ended:
+// the program's own, or 99 when it keeps running.
+int clickCreateAndRun(QPushButton* create) {
+    // Owns the fallback, so that it is dropped when the program ended first.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [create, &guard] {
+        create->click();
+        // Two rounds of the event loop later: whatever the click queued comes first, and an
+        // exit among it ends the loop before the fallback.
+        QMetaObject::invokeMethod(
+            &guard,
+            [&guard] {
+                QMetaObject::invokeMethod(
+                    &guard, [] { QCoreApplication::exit(99); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+    return QCoreApplication::exec();
+}
+
+TEST_F(MainWindowTest, ARandomSourceThatFailsEndsTheProgramAfterAMessageInItsLanguage) {
+    LoadLanguage(kLanguageGerman);
+    const QStringList before = historyLines();
+    Messages messages;
+    const ScopedSystemRead none([](unsigned char*, std::size_t) { return false; });
+    EXPECT_EQ(clickCreateAndRun(prog->bt_create), 1);
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral(
+                  "Fehler: Das System stellt keine sicheren Zufallszahlen bereit, daher kann kein "
+                  "Passwort sicher erstellt werden. Das Programm wird jetzt beendet.")});
+    EXPECT_TRUE(password().isEmpty());
+    EXPECT_EQ(historyLines(), before);
+
+    // Whatever still asks for a password until the program has ended gets none, nor a
+    // second message.
+    prog->cb_length->setEditText(QStringLiteral("12"));
+    prog->m_clipboard->trigger();
+    EXPECT_TRUE(password().isEmpty());
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(historyLines(), before);
+}
+
+TEST_F(MainWindowTest, SetsTooLargeForTheMemoryLeaveTheBoxEmptyAndTheProgramRunning) {
+    const QStringList before = historyLines();
+    Messages messages;
+    {
+        // Memory runs out while the pool is made (the first draw reads the system).
+        const ScopedSystemRead noMemory([](unsigned char*, std::size_t) -> bool { throw std::bad_alloc(); });
+        EXPECT_EQ(clickCreateAndRun(prog->bt_create), 99) << "the program keeps running";
+        EXPECT_TRUE(password().isEmpty());
+        // Loading settings sets several boxes in a row: one message for all of them.
+        prog->cb_use_digits->setChecked(false);
+        prog->cb_use_digits->setChecked(true);
+        EXPECT_TRUE(password().isEmpty());
+    }
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Error: File not found.")});
+    EXPECT_EQ(historyLines(), before);
+
+    prog->m_create->trigger();
+    EXPECT_EQ(password().size(), 10) << "passwords again once the sets fit";
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+TEST(NoSecureRandomAtStart, TellsTheUserInTheLanguageTheProgramWouldStartIn) {
+    test::TempFolder config;
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", config.file("config"));
+    test::writeFile(config.path() / "config" / "Tevrano" / "Quillarc" / "lang.cfg", "lang=fr\r\n");
+    ProgramStringsHook = FillProgramStrings;
+    Messages messages;
+    EXPECT_EQ(reportNoSecureRandom(), 1);
+    EXPECT_EQ(messages.shown,
+              QStringList{
+                  QStringLiteral("Erreur: Le système ne fournit pas de nombres aléatoires sûrs. Aucun mot de "
+                                 "passe ne peut donc être créé en toute sécurité. Le programme va "
+                                 "maintenant se fermer.")});
+    LoadLanguage(kLanguageEnglish);
+    applyToolkitLanguage(kLanguageEnglish);
 }
 
 } // namespace

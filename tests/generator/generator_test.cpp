@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyCase{"AllClassesOff", 10, {}},
                       EmptyCase{"OnlyDigitsWithEmptySet", 10, {std::nullopt, std::nullopt, "", std::nullopt}},
                       EmptyCase{"AllSetsEmpty", 10, {"", "", "", ""}},
-                      EmptyCase{"SetsOfSpacesAndControlBytes", 10, {"  ", "\t\n", "\x01\x1f", " \r "}}),
+                      EmptyCase{"SetsOfSpacesAndControlBytes", 10, {"  ", "\t\n", "\x01\x1f", " \r "}},
+                      EmptyCase{"SetsOfControlCharactersAndStrayBytes",
+                                10,
+                                {"\x7F", "\xC2\x85\xC2\x9F", "\xC4\xD6\xDC", "\xFF\x80"}}),
     caseName);
 
 // ---------------------------------------------------------------------------------------------
@@ -183,20 +187,33 @@ INSTANTIATE_TEST_SUITE_P(
         PoolCase{"SpaceInsideConcatenationKept",
                  {"AB ", "cd", std::nullopt, std::nullopt},
                  {"A", "B", " ", "c", "d"}},
-        PoolCase{"ControlBytesTrimmedAtBothEndsOnly",
+        PoolCase{"ControlBytesTrimmedAtTheEndsAndLeftOutInside",
                  {"\t\x01"
                   "A\x1f",
                   "b\n \r", std::nullopt, std::nullopt},
-                 {"A", "\x1f", "b"}},
+                 {"A", "b"}},
         PoolCase{"HighBytesAtTheEndsAreNotBlanks",
                  {"\xC2\xA0X", "y\xA0", std::nullopt, std::nullopt},
-                 {"\xC2\xA0", "X", "y", "\xA0"}},
+                 {"\xC2\xA0", "X", "y"}},
+        // What a set with line breaks, terminal escapes or NUL would put into a password.
+        PoolCase{"ControlCharactersLeftOut",
+                 {std::string("A\0B", 3), "a\rb\nc\x1B[0m",
+                  "1\x7F"
+                  "2",
+                  "#\xC2\x85$\xC2\x9F%"},
+                 {"A", "B", "a", "b", "c", "[", "0", "m", "1", "2", "#", "$", "%"}},
+        // Characters next to the dropped ranges stay: "~" before DEL, U+00A0 after the C1
+        // controls, and blanks inside the set.
+        PoolCase{"NeighboursOfControlCharactersKept",
+                 {"~\x7F\xC2\x9F\xC2\xA0 x", std::nullopt, std::nullopt, std::nullopt},
+                 {"~", "\xC2\xA0", " ", "x"}},
+        // "ÄÖÜ" saved as Latin-1: three bytes that are no UTF-8 and would all show as U+FFFD.
+        PoolCase{"Latin1BytesLeftOut", {"\xC4\xD6\xDCX", "y", std::nullopt, std::nullopt}, {"X", "y"}},
         PoolCase{"DuplicatesKept", {"A", "aab", std::nullopt, "A"}, {"A", "a", "a", "b", "A"}},
         PoolCase{
             "MultiByteCodePoints", {"ÄÖÜ", "äöü", "€", std::nullopt}, {"Ä", "Ö", "Ü", "ä", "ö", "ü", "€"}},
-        PoolCase{"MalformedBytesStandAlone",
-                 {"\xE2\x28\xA1", std::nullopt, "7\xE2\x82", std::nullopt},
-                 {"\xE2", "(", "\xA1", "7", "\xE2", "\x82"}}),
+        PoolCase{
+            "MalformedBytesLeftOut", {"\xE2\x28\xA1", std::nullopt, "7\xE2\x82", std::nullopt}, {"(", "7"}}),
     caseName);
 
 // ---------------------------------------------------------------------------------------------
@@ -308,14 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {3, 3, 2, 3},
                      "€x",
                      4},
-        // Sets are searched byte-wise: a stray byte counts for a set holding it inside a character.
-        ScriptedCase{"StrayByteFoundInsideMultiByteSet",
-                     {"ä", "x\xA4", std::nullopt, std::nullopt},
-                     2,
-                     true,
-                     {1, 1, 1, 2},
-                     "x\xA4",
-                     4},
+        // A class whose set holds nothing but a stray byte (Latin-1 "Ä") can never be
+        // satisfied, so the first candidate is taken.
+        ScriptedCase{
+            "StrayByteSatisfiesNoClass", {"A\xC4", "\xC4", std::nullopt, std::nullopt}, 2, true, {}, "AA", 2},
         ScriptedCase{"UnmeetableSpacesOnlyClassTakesFirstCandidate",
                      {"   ", kLower, kDigits, kSpecial},
                      10,
@@ -365,6 +378,75 @@ TEST(GeneratorRetryBound, GivesUpAfterAMillionRetriesWithTheLastCandidate) {
     generator.PasswordLength = kLength;
     EXPECT_EQ(generator.GeneratePassword(), "AC");
     EXPECT_EQ(random.calls(), kCandidates * kLength);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A random source or memory that fails: the empty text and the reason, never part of a password.
+
+// Draws index 0 until the given call, which throws; draws again after that when told to.
+class FailingRandom final : public RandomSource {
+public:
+    FailingRandom(std::uint64_t failingCall, std::function<void()> fail)
+        : failingCall_(failingCall), fail_(std::move(fail)) {}
+
+    std::uint32_t below(std::uint32_t) override {
+        if (calls_++ == failingCall_) {
+            fail_();
+        }
+        return 0;
+    }
+
+private:
+    std::uint64_t failingCall_;
+    std::function<void()> fail_;
+    std::uint64_t calls_ = 0;
+};
+
+struct FailureCase {
+    const char* name;
+    std::uint64_t failingCall;
+    std::function<void()> fail;
+    GenerationFailure failure;
+};
+
+class GeneratorFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(GeneratorFailure, GivesTheEmptyTextAndTheReasonThenWorksAgain) {
+    const FailureCase& c = GetParam();
+    FailingRandom random(c.failingCall, c.fail);
+    TQuillarc generator(random);
+    apply(generator, {"AB", std::nullopt, std::nullopt, std::nullopt});
+    generator.PasswordLength = 5;
+    std::string password = "left over";
+    EXPECT_NO_THROW(generator.GeneratePassword(password));
+    EXPECT_EQ(password, "") << "no part of the candidate that was being made";
+    EXPECT_EQ(generator.lastFailure(), c.failure);
+
+    // The source recovered (it fails only once): the next call is a normal one.
+    generator.GeneratePassword(password);
+    EXPECT_EQ(password, "AAAAA");
+    EXPECT_EQ(generator.lastFailure(), GenerationFailure::None);
+    EXPECT_THAT(generator.CharacterPool(), ElementsAre("A", "B"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneratorFailure,
+    ::testing::Values(FailureCase{"NoRandomnessAtTheFirstDraw", 0, [] { throw RandomSourceError(); },
+                                  GenerationFailure::NoSecureRandom},
+                      FailureCase{"NoRandomnessInTheMiddleOfAPassword", 3, [] { throw RandomSourceError(); },
+                                  GenerationFailure::NoSecureRandom},
+                      FailureCase{"MemoryRunsOut", 2, [] { throw std::bad_alloc(); },
+                                  GenerationFailure::OutOfMemory}),
+    caseName);
+
+TEST(GeneratorFailureReason, ASuccessfulCallReportsNoFailure) {
+    TQuillarc generator;
+    EXPECT_EQ(generator.GeneratePassword().size(), 10u);
+    EXPECT_EQ(generator.lastFailure(), GenerationFailure::None);
+    generator.PasswordLength = 0;
+    EXPECT_EQ(generator.GeneratePassword(), "");
+    EXPECT_EQ(generator.lastFailure(), GenerationFailure::None)
+        << "settings that ask for nothing are no failure";
 }
 
 // ---------------------------------------------------------------------------------------------

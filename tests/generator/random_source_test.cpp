@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -96,6 +97,61 @@ TEST(SystemRandomBlocks, SeparateSourcesDrawDifferentWords) {
         equal += first.next32() == second.next32() ? 1 : 0;
     }
     EXPECT_LE(equal, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A system that offers no randomness, from the start or after a while.
+
+// Delivers whole blocks of the byte 0x5A until `blocks` reads succeeded, then fails after
+// writing the same byte into part of the buffer, as a read that broke off midway would.
+struct BreakingRead {
+    int blocks;
+    int* reads;
+    bool operator()(unsigned char* buffer, std::size_t size) const {
+        ++*reads;
+        if (*reads > blocks) {
+            std::memset(buffer, 0x5A, size / 2);
+            return false;
+        }
+        std::memset(buffer, 0x5A, size);
+        return true;
+    }
+};
+
+TEST(SystemRandomFailure, ThrowsInsteadOfDrawingFromAFailedRead) {
+    for (const int blocks : {0, 2}) {
+        int reads = 0;
+        SystemRandom random(BreakingRead{blocks, &reads});
+        // One 32-bit word takes four bytes of a 4096-byte block.
+        for (int word = 0; word < blocks * 1024; ++word) {
+            ASSERT_EQ(random.next32(), 0x5A5A5A5Au);
+        }
+        EXPECT_THROW(random.next32(), RandomSourceError) << "after " << blocks << " blocks";
+        EXPECT_THROW(random.below(10), RandomSourceError) << "the half-filled block is not drawn from";
+        EXPECT_FALSE(random.ready());
+        EXPECT_EQ(reads, blocks + 3);
+    }
+}
+
+TEST(SystemRandomFailure, ReadyReadsAheadOnlyWhenTheBlockIsUsedUp) {
+    int reads = 0;
+    SystemRandom random(BreakingRead{1, &reads});
+    EXPECT_TRUE(random.ready());
+    EXPECT_TRUE(random.ready());
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(random.below(1u << 20), (0x5A5A5A5Au >> 12) & 0xFFFFFu);
+}
+
+TEST(SystemRandomFailure, TheProcessSourceCanBeTakenAwayAndGivenBack) {
+    ASSERT_TRUE(initProcessRandom());
+    {
+        const ScopedSystemRead none([](unsigned char*, std::size_t) { return false; });
+        EXPECT_FALSE(initProcessRandom());
+        EXPECT_THROW(processRandom().below(10), RandomSourceError)
+            << "nothing read before the replacement is drawn from";
+    }
+    EXPECT_TRUE(initProcessRandom());
+    EXPECT_LT(processRandom().below(10), 10u);
 }
 
 TEST(ProcessRandom, IsOneObjectForTheWholeProcess) {
