@@ -1,5 +1,6 @@
 #include "KelQuillarc.h"
 
+#include "IntegerText.h"
 #include "RandomSource.h"
 
 #include <algorithm>
@@ -130,19 +131,6 @@ private:
     std::array<bool, 256> bytes_{};
     std::vector<std::string_view> multiByte_;
 };
-
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -280,65 +268,9 @@ std::string TQuillarc::GeneratePassword() {
 
 void TQuillarc::SetPasswordLengthFromText(std::string_view Text) {
     std::int32_t value = 0;
-    if (parseLengthText(Text, value)) {
+    if (readIntegerText(Text, value)) {
         PasswordLength = value;
     }
-}
-
-bool parseLengthText(std::string_view text, std::int32_t& value) {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
-        ++at;
-    }
-    std::string_view rest = text.substr(at);
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    int base = 10;
-    if (rest.starts_with("0x") || rest.starts_with("0X")) {
-        base = 16;
-        rest.remove_prefix(2);
-    } else if (!rest.empty()) {
-        switch (rest.front()) {
-        case '$':
-        case 'x':
-        case 'X':
-            base = 16;
-            rest.remove_prefix(1);
-            break;
-        case '%':
-            base = 2;
-            rest.remove_prefix(1);
-            break;
-        case '&':
-            base = 8;
-            rest.remove_prefix(1);
-            break;
-        default:
-            break;
-        }
-    }
-    if (rest.empty()) {
-        return false;
-    }
-    // The negative side reaches one further, so "-2147483648" is a number and "2147483648" is not.
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    std::uint64_t magnitude = 0;
-    for (const char c : rest) {
-        const int digit = digitValue(c);
-        if (digit < 0 || digit >= base) {
-            return false;
-        }
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-        if (magnitude > limit) {
-            return false;
-        }
-    }
-    const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
-    value = static_cast<std::int32_t>(negative ? -signedMagnitude : signedMagnitude);
-    return true;
 }
 
 std::vector<std::string> splitCodePoints(std::string_view text) {

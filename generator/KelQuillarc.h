@@ -50,9 +50,9 @@ public:
     std::string GeneratePassword();
     GenerationFailure lastFailure() const { return failure_; }
 
-    // Sets PasswordLength when Text reads as a 32-bit signed integer (decimal, or with one
-    // of the prefixes $ x X 0x 0X for hexadecimal, % for binary, & for octal, after
-    // optional leading blanks or tabs and an optional sign); otherwise keeps it.
+    // Sets PasswordLength when Text reads as a 32-bit signed integer in the program's one
+    // integer reading (readIntegerText: white space around it removed, an optional sign,
+    // decimal or the $ x X 0x 0X hexadecimal, % binary and & octal forms); otherwise keeps it.
     void SetPasswordLengthFromText(std::string_view Text);
 
     // The drawable characters of the last GeneratePassword call, one code point each. Control
@@ -83,9 +83,6 @@ private:
     std::size_t longestElement_ = 0;
     GenerationFailure failure_ = GenerationFailure::None;
 };
-
-// Reads Text as the length box does: the value, or false when it is no 32-bit number.
-bool parseLengthText(std::string_view text, std::int32_t& value);
 
 // Splits UTF-8 text into code points. Malformed input never reads past the end: every
 // byte that does not start a well-formed sequence becomes an element of its own.

@@ -505,10 +505,6 @@ class LengthText : public ::testing::TestWithParam<LengthTextCase> {};
 
 TEST_P(LengthText, ReadsNumbersAndKeepsTheLengthOtherwise) {
     const LengthTextCase& c = GetParam();
-    std::int32_t parsed = 4242;
-    EXPECT_EQ(parseLengthText(c.text, parsed), c.value.has_value());
-    EXPECT_EQ(parsed, c.value.value_or(4242)) << "a failed read must leave the value alone";
-
     TQuillarc generator;
     generator.SetPasswordLengthFromText(c.text);
     EXPECT_EQ(generator.PasswordLength, c.value.value_or(10));
@@ -525,17 +521,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthTextCase{"2147483647", 2147483647}, LengthTextCase{"$7FFFFFFF", 2147483647},
                       LengthTextCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
                       LengthTextCase{"-$80000000", std::numeric_limits<std::int32_t>::min()},
-                      LengthTextCase{"00000000000000000000042", 42}));
+                      LengthTextCase{"00000000000000000000042", 42}, LengthTextCase{"12 ", 12},
+                      LengthTextCase{"12\t", 12}, LengthTextCase{" 7 ", 7}, LengthTextCase{"\n12", 12}));
 
 INSTANTIATE_TEST_SUITE_P(
     NoNumbers, LengthText,
     ::testing::Values(LengthTextCase{"", {}}, LengthTextCase{"   ", {}}, LengthTextCase{"abc", {}},
-                      LengthTextCase{"12 ", {}}, LengthTextCase{"12\t", {}}, LengthTextCase{"1 2", {}},
+                      LengthTextCase{"1 2", {}},
                       LengthTextCase{"12a", {}}, LengthTextCase{"-", {}}, LengthTextCase{"+", {}},
                       LengthTextCase{"- 5", {}}, LengthTextCase{"--5", {}}, LengthTextCase{"$", {}},
                       LengthTextCase{"0x", {}}, LengthTextCase{"x", {}}, LengthTextCase{"%", {}},
                       LengthTextCase{"&", {}}, LengthTextCase{"%102", {}}, LengthTextCase{"&8", {}},
-                      LengthTextCase{"$G", {}}, LengthTextCase{"12.5", {}}, LengthTextCase{"\n12", {}},
+                      LengthTextCase{"$G", {}}, LengthTextCase{"12.5", {}},
                       LengthTextCase{"2147483648", {}}, LengthTextCase{"-2147483649", {}},
                       LengthTextCase{"$FFFFFFFF", {}}, LengthTextCase{"-$80000001", {}},
                       LengthTextCase{"99999999999999999999", {}}, LengthTextCase{"0x-5", {}}));
