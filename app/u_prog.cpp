@@ -42,8 +42,8 @@ std::chrono::milliseconds clipboardClearDelay = std::chrono::seconds(30);
 
 constexpr const char* kProgramName = "Quillarc";
 // The message of a failed load: the settings in use cannot be made into passwords.
-constexpr int kStringIdFileNotLoaded = 113;
 constexpr int kStringIdNoSecureRandom = 774;
+constexpr int kStringIdSetsTooLarge = 775;
 
 // The password with the marks that keep it out of clipboard histories: managers that honour
 // them neither store the password nor show it in their lists or sync it to other devices.
@@ -432,7 +432,7 @@ void Tprog::reportGenerationFailure(GenerationFailure failure) {
     const bool first = tooLarge && !setsTooLarge_;
     setsTooLarge_ = tooLarge;
     if (first)
-        ShowStandardMessage(MessageKind::Error, uiText(kStringIdFileNotLoaded));
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdSetsTooLarge));
 }
 
 void Tprog::bt_clipboardClick() {

@@ -236,7 +236,8 @@ TEST_F(MainWindowTest, SetsTooLargeForTheMemoryLeaveTheBoxEmptyAndTheProgramRunn
         prog->cb_use_digits->setChecked(true);
         EXPECT_TRUE(password().isEmpty());
     }
-    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Error: File not found.")});
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Error: The character sets are too large to make a password with the memory available. "
+                                                       "Choose shorter character sets under Settings.")});
     EXPECT_EQ(historyLines(), before);
 
     prog->m_create->trigger();
