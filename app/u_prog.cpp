@@ -131,6 +131,9 @@ void Tprog::buildControls() {
     cb_length->setEditable(true);
     // Typed lengths are used as they are, not collected into the list.
     cb_length->setInsertPolicy(QComboBox::NoInsert);
+    // Nor completed from it: the editable box would turn a typed "3" into "30" and make a
+    // password of each length on the way, the typed one and the completed one.
+    cb_length->setCompleter(nullptr);
     for (const char* item : {"6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
                              "20", "25", "30", "35"})
         cb_length->addItem(QString::fromLatin1(item));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <new>
+#include <string_view>
 
 namespace quillarc {
 
@@ -62,6 +63,37 @@ TEST_F(MainWindowTest, EveryLengthEditMakesANewPassword) {
     // "0" made nothing and added nothing; every other text added one line: the four of the
     // table, the emptied box (no number: 10 characters), then "1" and "12" while typing.
     EXPECT_EQ(historyLines().size(), 1 + 4 + 3);
+}
+
+TEST_F(MainWindowTest, TypedLengthsAreTakenAsTypedWithOnePasswordPerKeystroke) {
+    // Each text begins with the first character of items in the list ("10", "20", "30", "35"),
+    // so a box that completes what is typed would show and use the item instead.
+    // The box completes only while it holds the focus, as it does when the user types.
+    QLineEdit* edit = prog->cb_length->lineEdit();
+    prog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prog.get()));
+    prog->cb_length->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    for (const char* typed : {"3", "12", "2", "1", "35"}) {
+        edit->clear();
+        const qsizetype before = historyLines().size();
+        QString expected;
+        for (const char key : std::string_view(typed)) {
+            expected += QLatin1Char(key);
+            QTest::keyClick(edit, key);
+            EXPECT_EQ(edit->text().toStdString(), expected.toStdString());
+            EXPECT_EQ(prog->cb_length->currentText().toStdString(), expected.toStdString());
+            EXPECT_EQ(password().size(), expected.toInt()) << typed;
+            EXPECT_EQ(historyLines().size(), before + expected.size()) << "one password per key: " << typed;
+            EXPECT_EQ(historyLines().constLast(), password()) << typed;
+        }
+    }
+    // Choosing an item is one change of the text as well.
+    const qsizetype before = historyLines().size();
+    prog->cb_length->setCurrentIndex(15);
+    EXPECT_EQ(prog->cb_length->currentText().toStdString(), "25");
+    EXPECT_EQ(password().size(), 25);
+    EXPECT_EQ(historyLines().size(), before + 1);
 }
 
 TEST_F(MainWindowTest, ClassBoxesDecideTheCharacters) {
