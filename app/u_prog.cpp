@@ -525,7 +525,13 @@ void Tprog::LanguageChange(int code) {
 void Tprog::fitToContent() {
     // The frame is not resizable: it takes the size its content asks for in the current
     // language, and never less than the design minimum.
-    centralWidget()->layout()->activate();
+    // New captions reach the panels' size hints only one level per round of the event loop, so
+    // after a language switch the window would be measured with the old language's sizes: every
+    // panel and control is measured afresh, as on a start in this language.
+    const QList<QWidget*> controls = centralWidget()->findChildren<QWidget*>();
+    for (QWidget* control : controls)
+        control->updateGeometry();
+    centralWidget()->updateGeometry();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setFixedSize(sizeHint());

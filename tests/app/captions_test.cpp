@@ -10,7 +10,9 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QTabWidget>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace quillarc {
 namespace {
@@ -123,6 +125,55 @@ TEST(LanguageChange, RelabelsEveryOpenWindowAsAFreshStartWould) {
     EXPECT_EQ(visibleCaptions(switched->history()), visibleCaptions(fresh->history()));
     EXPECT_EQ(switched->history()->windowTitle(), QString::fromStdString(Str(18)));
     EXPECT_EQ(switched->ed_pw->text(), password) << "a new language makes no new password";
+    LoadLanguage(kLanguageEnglish);
+}
+
+// The program as a user starts it in the language its language file names.
+std::unique_ptr<Tprog> startIn(const test::TempFolder& config, int language) {
+    test::writeFile(config.path() / "config" / "Tevrano" / "Quillarc" / "lang.cfg",
+                    "lang=" + LanguageIsoCode(language, false) + "\r\n");
+    auto prog = createMainWindows({});
+    prog->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(prog.get()));
+    EXPECT_EQ(prog->OrbProgObj->Language(), language);
+    return prog;
+}
+
+TEST(LanguageChange, GivesTheMainWindowTheSizeAStartInThatLanguageGives) {
+    ProgramStringsHook = FillProgramStrings;
+    test::TempFolder config;
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", config.file("config"));
+    std::vector<int> languages;
+    for (int ordinal = 0; ordinal < kLanguageCount; ++ordinal) {
+        if (programLanguages().test(ordinal))
+            languages.push_back(LanguageNumberOf(ordinal));
+    }
+    std::map<int, QSize> startSize;
+    std::set<int> widths;
+    for (const int language : languages) {
+        startSize[language] = startIn(config, language)->size();
+        widths.insert(startSize[language].width());
+    }
+    // Otherwise a window that keeps its size would pass.
+    ASSERT_GT(widths.size(), 1U);
+
+    for (const int from : languages) {
+        for (const int to : languages) {
+            if (from == to)
+                continue;
+            const auto prog = startIn(config, from);
+            // As the language tab of the settings window switches it.
+            prog->OrbProgObj->settings().LanguageChosen(to);
+            const std::string pair = LanguageCode(from) + " -> " + LanguageCode(to);
+            EXPECT_EQ(prog->size(), startSize[to]) << pair;
+            // Still so once the window has handled what the new captions posted, and nothing cut.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prog->size(), startSize[to]) << pair;
+            for (const QCheckBox* box : {prog->cb_use_letters_uppercase, prog->cb_use_letters_lowercase,
+                                         prog->cb_use_digits, prog->cb_use_specialcharacters})
+                EXPECT_GE(box->width(), box->sizeHint().width()) << pair << ": " << box->text().toStdString();
+        }
+    }
     LoadLanguage(kLanguageEnglish);
 }
 
