@@ -11,13 +11,17 @@
 #include "SystemIntegrationDialogs.h"
 #include "UiText.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -44,6 +48,32 @@ constexpr int kButtonPaddingVertical = 4;
 
 // Controls that keep their distance to the page's right edge when the window is resized.
 const char* const kRightGap = "rightGap";
+
+// What a button of the window does; the messages and prompts it raises belong to the window.
+template <class Action> void connectClick(QAbstractButton* button, QWidget* window, Action action) {
+    QObject::connect(button, &QAbstractButton::clicked, window, [window, action] {
+        const ScopedDialogOwner owner(window);
+        action();
+    });
+}
+
+// The border and title bar that the window manager adds. Before a window is first mapped
+// only the program's other windows tell their size; without a window manager there is none.
+QMargins decorationOf(const QWidget& window) {
+    auto margins = [](const QWidget& shown) {
+        const QRect frame = shown.frameGeometry();
+        const QRect client = shown.geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    };
+    if (const QMargins own = margins(window); !own.isNull())
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && other->windowType() == Qt::Window)
+            if (const QMargins theirs = margins(*other); !theirs.isNull())
+                return theirs;
+    return {};
+}
 
 QString configureCaption() {
     return uiText(22) + QStringLiteral("...");
@@ -180,9 +210,6 @@ TSOWindow::TSOWindow(TSettingsObj& owner) : QWidget(nullptr), owner_(owner) {
     if (model.TabSaveSettings)
         buildSavePage();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
     connect(pc_, &QTabWidget::currentChanged, this, [this] { Captions(); });
 }
 
@@ -280,24 +307,24 @@ void TSOWindow::buildSystemIntegrationPage() {
         return button;
     };
     if (TPaddingButton* button = section(QStringLiteral("fileassociations"), model.TabFileAssociations))
-        connect(button, &QPushButton::clicked, this, [&model] {
+        connectClick(button, this, [&model] {
             ShowFileAssociationsDialog(
                 QString::fromStdString(model.ProgName), QCoreApplication::applicationFilePath(),
                 offeredFileTypes(model.FileExtensionSettings, model.ProgFileExtSettings(), Str(11),
                                  englishFrameworkText(11), model.FileExtensions));
         });
     if (TPaddingButton* button = section(QStringLiteral("programshortcut"), model.TabProgramShortCut))
-        connect(button, &QPushButton::clicked, this, [] {
+        connectClick(button, this, [] {
             ShowMessageOK(uiText(1), QStringLiteral("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"),
                           QStringLiteral("OK"));
         });
     if (TPaddingButton* button = section(QStringLiteral("contextmenu"), model.TabContextMenu))
-        connect(button, &QPushButton::clicked, this, [] {
+        connectClick(button, this, [] {
             ShowMessageOK(uiText(1), QStringLiteral("ShowSettingsDialogContextMenu NOT IMPLEMENTED"),
                           QStringLiteral("OK"));
         });
     if (TPaddingButton* button = section(QStringLiteral("autostart"), model.TabAutoStart))
-        connect(button, &QPushButton::clicked, this, [&model] {
+        connectClick(button, this, [&model] {
             const int options = kAutostartOfferNone | kAutostartOfferNormal |
                                 (model.EnableParameterTray ? kAutostartOfferTray : 0);
             ShowAutostartDialog(QString::fromStdString(model.ProgName),
@@ -328,7 +355,7 @@ void TSOWindow::buildLanguagePage() {
     save->setObjectName(QStringLiteral("bt_savelanguage"));
     save->setPaddingHorizontal(kButtonPaddingHorizontal);
     save->setPaddingVertical(kButtonPaddingVertical);
-    connect(save, &QPushButton::clicked, &owner_, &TSettingsObj::SaveLanguage);
+    connectClick(save, this, [this] { owner_.SaveLanguage(); });
     auto* missingHead = new QLabel(page);
     missingHead->setObjectName(QStringLiteral("la_languagemissing_head"));
     auto* missingText = new QLabel(page);
@@ -358,7 +385,7 @@ void TSOWindow::buildSavePage() {
         created->setObjectName(QString::fromLatin1(name));
         created->setPaddingHorizontal(kButtonPaddingHorizontal);
         created->setPaddingVertical(kButtonPaddingVertical);
-        connect(created, &QPushButton::clicked, &owner_, action);
+        connectClick(created, this, [this, action] { (owner_.*action)(); });
     };
     label(10, true);
     label(11, false);
@@ -454,10 +481,15 @@ void TSOWindow::Captions() {
         }
         pc_->setTabText(index, uiText(captionId));
     }
+    // Until the window is shown its pages do not have their width: showEvent arranges then.
+    if (isVisible())
+        growToPage(arrangeActivePage());
+}
 
+int TSOWindow::arrangeActivePage() {
     QWidget* page = pc_->currentWidget();
     if (page == nullptr)
-        return;
+        return 0;
     TPaddingButton measuringButton;
     const QFontMetrics metrics(measuringButton.font());
     TControlArranger arranger([&metrics](std::string_view caption) {
@@ -479,9 +511,61 @@ void TSOWindow::Captions() {
         arrangeProgramPage(page, tag, arranger);
         break;
     }
-    const int bottom = arranger.Bottom();
-    if (height() < bottom + kWindowBottomReserve)
-        resize(width(), bottom + TControlArranger::GroupSpaceHeight + kWindowBottomReserve);
+    return arranger.Bottom();
+}
+
+// The window never shrinks while open, but grows no further than its screen holds, and a
+// window grown past the screen's bottom edge moves up.
+void TSOWindow::growToPage(int bottom) {
+    if (height() >= bottom + kWindowBottomReserve)
+        return;
+    int wanted = bottom + TControlArranger::GroupSpaceHeight + kWindowBottomReserve;
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        resize(width(), wanted);
+        return;
+    }
+    const QRect area = shownOn->availableGeometry();
+    const QMargins decoration = decorationOf(*this);
+    wanted = std::min(wanted, area.height() - decoration.top() - decoration.bottom());
+    if (wanted <= height())
+        return;
+    resize(width(), wanted);
+    const int outerBottom = geometry().top() + wanted + decoration.bottom();
+    if (outerBottom > area.bottom() + 1)
+        move(x(), std::max(area.top(), y() - (outerBottom - area.bottom() - 1)));
+}
+
+void TSOWindow::centreOnScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr)
+        return;
+    const QRect area = shownOn->availableGeometry();
+    const QSize outer = size().grownBy(decorationOf(*this));
+    move(std::max(area.left(), area.center().x() - outer.width() / 2 + 1),
+         std::max(area.top(), area.center().y() - outer.height() / 2 + 1));
+}
+
+void TSOWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The pages have their real width only now: arranged earlier, wrapped captions would
+    // measure a much narrower page and make the window far too tall.
+    growToPage(arrangeActivePage());
+    if (!placed_) {
+        placed_ = true;
+        centreOnScreen();
+    }
+}
+
+void TSOWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window the way its close box does, as it closes the program's other windows.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TSOWindow::arrangeProgramPage(QWidget* page, int tab, TControlArranger& arranger) {
@@ -782,6 +866,11 @@ bool TSOWindow::eventFilter(QObject* watched, QEvent* event) {
                 if (gap.isValid())
                     child->resize(std::max(0, page->width() - child->x() - gap.toInt()), child->height());
             }
+            // A new width wraps the visible page's captions anew, and what follows them moves.
+            const auto* resized = static_cast<QResizeEvent*>(event);
+            if (page == pc_->currentWidget() && isVisible() &&
+                resized->size().width() != resized->oldSize().width())
+                arrangeActivePage();
         }
     }
     return QWidget::eventFilter(watched, event);

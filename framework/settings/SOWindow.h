@@ -35,6 +35,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildProgramPage(int tab);
@@ -43,6 +45,12 @@ private:
     void buildSavePage();
     QWidget* addPage(const QString& name, int tag);
 
+    // Captions and places the controls of the active page; the bottom of its last control.
+    int arrangeActivePage();
+    // Makes the window tall enough for a page whose controls end at bottom, within its screen.
+    void growToPage(int bottom);
+    void centreOnScreen();
+
     void arrangeProgramPage(QWidget* page, int tab, TControlArranger& arranger);
     void arrangeSystemIntegrationPage(QWidget* page, TControlArranger& arranger);
     void arrangeLanguagePage(QWidget* page, TControlArranger& arranger);
@@ -50,6 +58,7 @@ private:
 
     TSettingsObj& owner_;
     QTabWidget* pc_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace quillarc

@@ -270,9 +270,24 @@ QString runInputPrompt(const PromptRequest& request) {
     return controlText();
 }
 
+QPointer<QWidget>& scopedDialogOwner() {
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
 } // namespace
 
+ScopedDialogOwner::ScopedDialogOwner(QWidget* window) : previous_(scopedDialogOwner()) {
+    scopedDialogOwner() = window;
+}
+
+ScopedDialogOwner::~ScopedDialogOwner() {
+    scopedDialogOwner() = previous_;
+}
+
 QWidget* dialogOwner() {
+    if (QWidget* scoped = scopedDialogOwner(); scoped != nullptr && scoped->isVisible())
+        return scoped;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (qobject_cast<QMainWindow*>(window) != nullptr && window->isVisible())

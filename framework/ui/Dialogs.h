@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +50,23 @@ void ShowMessageOK(const QString& caption, const QString& text, const QString& o
 // multi-line box without prompt, button caption or cancel button.
 void ShowText(const QString& caption, const QString& text, int limit);
 
-// The window that the framework's dialogs are centred on and kept above: the program's
-// main window when there is one, otherwise the active window.
+// The window that the framework's dialogs and the toolkit's message boxes are centred on and
+// kept above: the window named by the innermost ScopedDialogOwner while it is shown, else the
+// program's main window when there is one, otherwise the active window.
 QWidget* dialogOwner();
+
+// A message belongs to the window it was opened from. While a window other than the main
+// window carries out what the user asked of it there, the messages and prompts it raises
+// open in front of it, and it is the window the user is back in after them.
+class ScopedDialogOwner {
+public:
+    explicit ScopedDialogOwner(QWidget* window);
+    ~ScopedDialogOwner();
+    ScopedDialogOwner(const ScopedDialogOwner&) = delete;
+    ScopedDialogOwner& operator=(const ScopedDialogOwner&) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+};
 
 } // namespace quillarc

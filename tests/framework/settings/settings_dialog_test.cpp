@@ -1,3 +1,4 @@
+#include "CheckBoxML.h"
 #include "KelConfig.h"
 #include "KelSettingsObject.h"
 #include "Languages.h"
@@ -13,8 +14,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -26,6 +32,20 @@ struct ShownBox {
     QString caption;
     QString text;
 };
+
+// Closes and frees the settings window as its close box does.
+void closeWindow(TSOWindow* window) {
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The lowest edge of the controls on a settings page.
+int lowestControl(const QWidget* page) {
+    int lowest = 0;
+    for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        lowest = std::max(lowest, child->geometry().bottom() + 1);
+    return lowest;
+}
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,7 +111,9 @@ protected:
     int profileChanges = 0;
     std::vector<int> languageChanges;
     std::vector<ShownBox> boxes;
+    std::vector<const QWidget*> dialogParents; // of every message and prompt, in order
     ScopedModalAnswerer answerer_{[this](QDialog& dialog) {
+        dialogParents.push_back(dialog.parentWidget());
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             boxes.push_back(ShownBox{box->windowTitle(), box->text()});
             return 0;
@@ -202,14 +224,109 @@ TEST_F(SettingsDialogTest, InputsStretchAndHeadingsKeepTheirGroupSpace) {
 }
 
 TEST_F(SettingsDialogTest, ATallPageMakesTheWindowTallerAndItNeverShrinks) {
-    for (int i = 0; i < 30; ++i)
+    // Taller than the window's first height, but not than the screen.
+    for (int i = 0; i < 12; ++i)
         settings.model().AddCheckBox(0, 4, false, "extra" + std::to_string(i), false, false, 0);
     settings.ShowSettingsDialog(0);
     const int tall = window()->height();
     EXPECT_GT(tall, 480);
-    EXPECT_LE(control("cb36")->geometry().bottom(), page()->height());
+    EXPECT_LE(control("cb18")->geometry().bottom(), page()->height());
     settings.ShowSettingsDialog(7001);
     EXPECT_EQ(window()->height(), tall);
+}
+
+TEST_F(SettingsDialogTest, OpenedOnAnyPageItIsAsTallAsThePageNeedsAndFitsTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int language :
+         {kLanguageEnglish, kLanguageGerman, kLanguageRussian, kLanguageSimplifiedChinese})
+        for (const int tab : {0, 7003, 7001, 7002}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", tab " << tab);
+            settings.setLanguage(language);
+            settings.ShowSettingsDialog(tab);
+            QApplication::processEvents();
+            const int lowest = lowestControl(page());
+            EXPECT_LE(lowest, page()->height()) << "nothing is cut at the bottom";
+            EXPECT_TRUE(screen.contains(window()->frameGeometry()));
+            if (window()->height() > 480) {
+                EXPECT_LE(page()->height() - lowest, 7 + 12 + 45) << "grown only by what the page needs";
+            }
+            closeWindow(window());
+        }
+}
+
+TEST_F(SettingsDialogTest, APageTallerThanTheScreenLeavesTheWindowOnTheScreen) {
+    for (int i = 0; i < 50; ++i)
+        settings.model().AddCheckBox(0, 4, false, "extra" + std::to_string(i), false, false, 0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(screen.height(), 50 * 20) << "the page must not fit for this check";
+    settings.ShowSettingsDialog(0);
+    QApplication::processEvents();
+    EXPECT_GT(window()->height(), 480);
+    EXPECT_TRUE(screen.contains(window()->frameGeometry()));
+}
+
+TEST_F(SettingsDialogTest, AtTheSmallestWidthALongOptionWrapsInsideThePage) {
+    settings.model().AddCheckBox(0, 649, false, "long", false, false, 0);
+    settings.ShowSettingsDialog(0);
+    auto* box = control<TCheckBoxML>("cb7");
+    ASSERT_NE(box, nullptr);
+    const int oneLine = box->height();
+    ASSERT_LE(box->geometry().right() + 1, page()->width() - 12) << "the usual width holds it on one line";
+
+    window()->resize(window()->minimumWidth(), window()->height());
+    QApplication::processEvents();
+    ASSERT_EQ(window()->width(), 500);
+    EXPECT_LE(box->geometry().right() + 1, page()->width() - 12);
+    EXPECT_GT(box->height(), oneLine) << "the caption wraps";
+    EXPECT_GE(box->height(), box->heightForWidth(box->width())) << "every line is shown";
+    EXPECT_LE(lowestControl(page()), page()->height());
+
+    window()->resize(720, window()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(box->height(), oneLine) << "widened again, one line";
+}
+
+TEST_F(SettingsDialogTest, EscClosesTheWindowAsItsCloseBoxDoes) {
+    for (const bool inAnEdit : {false, true}) {
+        SCOPED_TRACE(inAnEdit ? "focus in an edit" : "the window");
+        settings.ShowSettingsDialog(0);
+        const QPointer<TSOWindow> shown = window();
+        control<QLineEdit>("ed3")->setText(QStringLiteral("2468"));
+        QTest::keyClick(inAnEdit ? control("ed3") : static_cast<QWidget*>(shown), Qt::Key_Escape);
+        EXPECT_FALSE(shown->isVisible());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown.isNull()) << "closed, the window is freed";
+        EXPECT_EQ(window(), nullptr);
+        EXPECT_EQ(settings.model().GetItemText(3, ""), "2468") << "the values stay in the model";
+    }
+}
+
+TEST_F(SettingsDialogTest, MessagesOpenedFromTheWindowBelongToIt) {
+    // The program's main window, which messages opened from its menu belong to.
+    QMainWindow mainWindow;
+    mainWindow.show();
+    ASSERT_TRUE(settings.model().SaveSettings(SettingsLocation::SystemFolder, "Home.qks", false));
+    settings.ShowSettingsDialog(7002);
+    typedAnswers = {QStringLiteral("Work"), QString()};
+    for (const char* name : {"bt_save_save_start", "bt_save_load_start", "bt_save_save_profile",
+                             "bt_save_load_profile", "bt_save_delete"}) {
+        SCOPED_TRACE(name);
+        dialogParents.clear();
+        click(name);
+        ASSERT_FALSE(dialogParents.empty());
+        for (const QWidget* parent : dialogParents)
+            EXPECT_EQ(parent, window());
+    }
+    settings.ShowSettingsDialog(7001);
+    dialogParents.clear();
+    click("bt_savelanguage");
+    EXPECT_EQ(dialogParents, std::vector<const QWidget*>{window()});
+
+    dialogParents.clear();
+    typedAnswers = {QStringLiteral("Menu")};
+    settings.SaveProfile();
+    EXPECT_EQ(dialogParents, (std::vector<const QWidget*>{&mainWindow, &mainWindow}))
+        << "the same command from the main window's menu stays with the main window";
 }
 
 TEST_F(SettingsDialogTest, ALanguageButtonRecaptionsTheDialogAtOnce) {

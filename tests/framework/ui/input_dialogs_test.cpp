@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -407,6 +408,58 @@ TEST_F(InputDialogsTest, ShowTextChoosesTheNoticeOnlyBelowTheLimitInBytes) {
         ShowText(QStringLiteral("String"), text, c.limit);
         EXPECT_TRUE(asked) << c.limit;
     }
+}
+
+// Every message and prompt of the framework: those that belong to another window than the
+// main window are asked for inside a ScopedDialogOwner.
+TEST_F(InputDialogsTest, MessagesBelongToTheWindowTheyWereOpenedFrom) {
+    const std::function<void()> dialogs[] = {
+        [] { runPrompt(Prompt::Text); },
+        [] { runPrompt(Prompt::List); },
+        [] { runPrompt(Prompt::MultiLine); },
+        [] { ShowStandardMessage(MessageKind::Information, QStringLiteral("Saved.")); },
+        [] {
+            AskYesNo(QStringLiteral("Delete"), QStringLiteral("Sure?"), QStringLiteral("Yes"), true,
+                     QStringLiteral("No"));
+        },
+        [] { ShowMessageOK(QStringLiteral("Notice"), QStringLiteral("Text"), QStringLiteral("OK")); },
+    };
+    QMainWindow mainWindow;
+    mainWindow.show();
+    QWidget settingsWindow;
+    settingsWindow.show();
+    QWidget closedWindow;
+    std::vector<const QWidget*> parents;
+    ScopedModalAnswerer answerer([&](QDialog& dialog) {
+        parents.push_back(dialog.parentWidget());
+        return int(QDialog::Rejected);
+    });
+    struct Case {
+        const char* name;
+        QWidget* scoped; // nullptr: no scope
+        const QWidget* expected;
+    } const cases[] = {{"from the main window", nullptr, &mainWindow},
+                       {"from another window", &settingsWindow, &settingsWindow},
+                       {"from a window no longer shown", &closedWindow, &mainWindow}};
+    for (const Case& c : cases) {
+        parents.clear();
+        for (const auto& show : dialogs) {
+            if (c.scoped == nullptr) {
+                show();
+            } else {
+                const ScopedDialogOwner owner(c.scoped);
+                show();
+            }
+        }
+        EXPECT_EQ(parents, std::vector<const QWidget*>(std::size(dialogs), c.expected)) << c.name;
+    }
+
+    {
+        const ScopedDialogOwner outer(&settingsWindow);
+        { const ScopedDialogOwner inner(&mainWindow); }
+        EXPECT_EQ(dialogOwner(), &settingsWindow) << "the inner scope gives the outer window back";
+    }
+    EXPECT_EQ(dialogOwner(), &mainWindow);
 }
 
 } // namespace
