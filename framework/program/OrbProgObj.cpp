@@ -10,6 +10,7 @@
 #include "ZipLaunch.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
@@ -154,9 +156,28 @@ std::string TOrbProgObj::versionCode() const {
 }
 
 bool TOrbProgObj::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == owner_ && event->type() == QEvent::Close)
+    if (watched == owner_ && event->type() == QEvent::Close) {
+        // The program ends with its main window. A Settings or information window left open
+        // would keep it running, and what the user changed there afterwards would miss the
+        // save below; so they close first, each through its own closing.
+        closeOtherWindows();
         settings_->model().SaveSettingsOnClose();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void TOrbProgObj::closeOtherWindows() {
+    QList<QPointer<QWidget>> windows;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget* window : topLevels) {
+        if (window != owner_ && window->isVisible())
+            windows.append(window);
+    }
+    // Guarded: closing one window may free another.
+    for (const QPointer<QWidget>& window : windows) {
+        if (window)
+            window->close();
+    }
 }
 
 bool TOrbProgObj::StartProgram(const QStringList& arguments) {
@@ -363,17 +384,22 @@ void TOrbProgObj::UpdateTitle() {
     for (const std::string_view part : kMakerParts)
         maker += part;
     title_ = qs(name + " - " + maker);
-    QGuiApplication::setApplicationDisplayName(qs(name));
+    // No application display name: on X11 and Wayland the toolkit appends it to every window
+    // title, which would name the program twice in this one and keep the name of the previous
+    // language in the titles of windows that are open during a switch.
     owner_->setWindowTitle(title_);
 }
 
 void TOrbProgObj::SaveWindowSize(TDocINI& document) {
-    const QRect bounds = owner_->geometry();
+    // The place of the frame, as LoadWindowSize applies it with move(); the place of the
+    // inner area would put the window lower and further right by its frame on every start.
+    // The size is the inner one, as resize() applies it.
+    const QPoint place = owner_->pos();
     document.WriteBool("windowsize", "maximized", owner_->isMaximized());
-    document.WriteInteger("windowsize", "top", bounds.top());
-    document.WriteInteger("windowsize", "left", bounds.left());
-    document.WriteInteger("windowsize", "width", bounds.width());
-    document.WriteInteger("windowsize", "height", bounds.height());
+    document.WriteInteger("windowsize", "top", place.y());
+    document.WriteInteger("windowsize", "left", place.x());
+    document.WriteInteger("windowsize", "width", owner_->width());
+    document.WriteInteger("windowsize", "height", owner_->height());
     Q_EMIT OnWindowSizeSave("windowsize", document);
 }
 

@@ -180,6 +180,8 @@ protected:
 
 private:
     void setMenuCaptions();
+    // Closes every visible window of the program but the main window.
+    void closeOtherWindows();
     QAction* addMenuItem(QMenu* menu, const QString& name, int tag);
     void webEntryTriggered();
     void infoEntryTriggered();

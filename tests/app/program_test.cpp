@@ -2,7 +2,9 @@
 // menus, links and command line.
 #include "AppFixture.h"
 #include "KelConfig.h"
+#include "KelInfoDialogObj.h"
 #include "ModalSeam.h"
+#include "SOWindow.h"
 #include "TestFiles.h"
 #include "UiText.h"
 
@@ -15,6 +17,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <tuple>
 
 namespace quillarc {
 namespace {
@@ -281,6 +287,118 @@ TEST_F(ProgramTest, ClosingSavesTheStartSettingsOnlyWhenAsked) {
     prog->cb_length->setEditText(QStringLiteral("17"));
     prog->close();
     EXPECT_NE(test::readFile(startFile).find("length=17"), std::string::npos);
+}
+
+// Closes the main window as the user does and gives the status with which the event loop
+// ended: 0 when the program ended, 99 when it keeps running.
+int closeMainWindowAndRun(const std::function<void()>& closeMainWindow) {
+    // Owns the fallback, so that it is dropped when the program ended first.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&closeMainWindow, &guard] {
+        closeMainWindow();
+        // Two rounds of the event loop later: the end of the program queued by the close
+        // comes first.
+        QMetaObject::invokeMethod(
+            &guard,
+            [&guard] {
+                QMetaObject::invokeMethod(
+                    &guard, [] { QCoreApplication::exit(99); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+    return QCoreApplication::exec();
+}
+
+// The names of the program's visible windows, for a readable failure.
+std::string visibleWindows() {
+    QStringList names;
+    const auto windows = QApplication::topLevelWidgets();
+    for (const QWidget* window : windows)
+        if (window->isVisible())
+            names << window->objectName();
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWithEveryOtherWindowAndSavesTheirChanges) {
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    TInfoDialogObj& info = prog->OrbProgObj->infoDialog();
+    const std::string startFile = GetConfigFolder("Quillarc") + "start.qks";
+    model.setAutoSaveOnExit(true);
+    const struct {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"File > Exit", [this] { prog->m_close->trigger(); }},
+        {"Esc",
+         [this] {
+             prog->activateWindow();
+             QTest::keyClick(prog.get(), Qt::Key_Escape);
+         }},
+        {"close box", [this] { prog->windowHandle()->close(); }},
+    };
+    int round = 0;
+    for (const auto& [way, close] : ways) {
+        prog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(prog.get()));
+        prog->m_history->trigger();
+        prog->findChild<QAction*>(QStringLiteral("m_settings_tab0"))->trigger();
+        prog->findChild<QAction*>(QStringLiteral("m_info0"))->trigger();
+        TSOWindow* settings = prog->OrbProgObj->settings().window();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(info.window(), nullptr);
+        // The user types into the Settings window; the save on closing must see it.
+        const QString digits = QStringLiteral("2468%1").arg(++round);
+        auto* edit = settings->findChild<QLineEdit*>(QStringLiteral("ed3"));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, digits);
+
+        EXPECT_EQ(closeMainWindowAndRun(close), 0) << way << ": the program ends";
+        EXPECT_EQ(visibleWindows(), "") << way;
+        EXPECT_EQ(prog->OrbProgObj->settings().window(), nullptr) << way;
+        EXPECT_EQ(info.window(), nullptr) << way;
+        EXPECT_NE(test::readFile(startFile).find("digits=" + digits.toStdString()), std::string::npos) << way;
+    }
+}
+
+TEST_F(ProgramTest, AWindowReopenedFromItsSavedPlaceStandsWhereItWas) {
+    const std::string startFile = GetConfigFolder("Quillarc") + "start.qks";
+    test::writeFile(startFile, "[settings]\r\nautosave=1\r\nwindowsize=1\r\n"
+                               "[windowsize]\r\ntop=150\r\nleft=100\r\n");
+    prog.reset();
+    std::pair<int, int> first;
+    for (int start = 0; start < 5; ++start) {
+        auto started = createMainWindows({});
+        started->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(started.get()));
+        const QPoint frame = started->frameGeometry().topLeft();
+        const std::pair placed{frame.x(), frame.y()};
+        if (start == 0)
+            first = placed;
+        EXPECT_EQ(placed, first) << "start " << start;
+        started->close();
+    }
+    EXPECT_EQ(first, std::pair(100, 150)) << "the stored place is the frame's";
+}
+
+TEST_F(ProgramTest, TitlesNameTheProgramOnceAndFollowTheLanguage) {
+    TOrbProgObj& program = *prog->OrbProgObj;
+    prog->findChild<QAction*>(QStringLiteral("m_settings_tab0"))->trigger();
+    const TSOWindow* settings = program.settings().window();
+    ASSERT_NE(settings, nullptr);
+    for (const auto& [language, title, settingsTitle] :
+         {std::tuple{kLanguageGerman, "Quillarek - by Tevrano", "Einstellungen"},
+          std::tuple{kLanguageEnglish, "Quillarc - by Tevrano", "Settings"}}) {
+        program.settings().LanguageChosen(language);
+        EXPECT_EQ(prog->windowTitle(), QString::fromUtf8(title));
+        EXPECT_EQ(prog->windowHandle()->title(), QString::fromUtf8(title));
+        EXPECT_EQ(settings->windowTitle(), QString::fromUtf8(settingsTitle));
+        // On X11 and Wayland the toolkit appends a display name, once set, to every window
+        // title, and keeps the one of the language in which a title was last set.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(),
+                  QCoreApplication::applicationName().toStdString())
+            << "no display name is appended to the titles";
+    }
 }
 
 TEST(BatchMode, EndsAtOnceWithoutAWindowAndSavesNothing) {
