@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Dialogs.h"
+#include "FixedPitchFont.h"
 #include "KelTextFiles.h"
 #include "ModalSeam.h"
 #include "UiText.h"
@@ -40,21 +41,24 @@ const QString kBlankLine = QStringLiteral("\r\n\r\n");
 
 } // namespace
 
-std::optional<QFont> chooseHistoryFont(int referenceHeight, const QStringList& installedFamilies) {
+QFont chooseHistoryFont(int referenceHeight, const QStringList& installedFamilies) {
+    // A bare system has none of the preferred families; the list then takes the system's
+    // fixed-pitch font, as the password box does.
+    QFont font = fixedPitchFont();
     for (const char* name : kHistoryFonts) {
         const QString family = QString::fromLatin1(name);
-        if (!installedFamilies.contains(family, Qt::CaseInsensitive))
-            continue;
-        QFont font(family);
-        // Counting up from 1 point; 400 points is far beyond any label a screen shows.
-        for (int size = 1; size <= 400; ++size) {
-            font.setPointSize(size);
-            if (QFontMetrics(font).height() >= referenceHeight)
-                break;
+        if (installedFamilies.contains(family, Qt::CaseInsensitive)) {
+            font = QFont(family);
+            break;
         }
-        return font;
     }
-    return std::nullopt;
+    // Counting up from 1 point; 400 points is far beyond any label a screen shows.
+    for (int size = 1; size <= 400; ++size) {
+        font.setPointSize(size);
+        if (QFontMetrics(font).height() >= referenceHeight)
+            break;
+    }
+    return font;
 }
 
 std::string historyFileText(const QString& boxText) {
@@ -132,8 +136,7 @@ Tdialog_history::Tdialog_history(int language, QWidget* parent)
 void Tdialog_history::FormCreate(int language) {
     SetLanguage(language);
     const int reference = QFontMetrics(la_history->font()).height();
-    if (const auto font = chooseHistoryFont(reference, QFontDatabase::families()))
-        m_history->setFont(*font);
+    m_history->setFont(chooseHistoryFont(reference, QFontDatabase::families()));
 }
 
 void Tdialog_history::SetLanguage(int /*code*/) {

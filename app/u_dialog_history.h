@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QStringList>
-#include <optional>
 #include <string>
 
 class QLabel;
@@ -43,10 +43,10 @@ private:
     void FormCreate(int language);
 };
 
-// The first of the preferred fixed-pitch families that is installed, at the smallest whole
-// point size whose text ("Wg") is at least referenceHeight pixels high; none when no
-// family of the list is installed.
-std::optional<QFont> chooseHistoryFont(int referenceHeight, const QStringList& installedFamilies);
+// The first of the preferred fixed-pitch families that is installed, or the system's
+// fixed-pitch font when none of them is, at the smallest whole point size whose text ("Wg")
+// is at least referenceHeight pixels high.
+QFont chooseHistoryFont(int referenceHeight, const QStringList& installedFamilies);
 
 // The history text as written to a file: the lines separated by the platform's line break.
 std::string historyFileText(const QString& boxText);

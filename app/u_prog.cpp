@@ -2,6 +2,7 @@
 
 #include "BatchOutput.h"
 #include "Dialogs.h"
+#include "FixedPitchFont.h"
 #include "KelQuillarc.h"
 #include "Languages.h"
 #include "OrbProgObj.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,7 +172,7 @@ void Tprog::buildControls() {
     ed_pw->setObjectName(QStringLiteral("ed_pw"));
     ed_pw->setAlignment(Qt::AlignCenter);
     // A fixed-pitch face keeps look-alike characters such as l, 1 and I apart.
-    QFont passwordFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont passwordFont = fixedPitchFont();
     passwordFont.setPointSizeF(std::max(font().pointSizeF(), passwordFont.pointSizeF()) + 2);
     ed_pw->setFont(passwordFont);
     ed_pw->setMinimumHeight(34);

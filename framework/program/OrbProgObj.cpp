@@ -1,5 +1,6 @@
 #include "OrbProgObj.h"
 
+#include "KelConfig.h"
 #include "KelInstanceManager.h"
 #include "KelSplashScreen.h"
 #include "ModalSeam.h"
@@ -211,6 +212,8 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
     model.TabProgramShortCut = SettingsTabProgramShortCut;
     model.TabAutoStart = SettingsTabAutoStart;
     model.ProgName = progName_;
+    // What the toolkit remembers of the file pickers stays with the program's own settings.
+    keepFileDialogStateIn(qs(GetConfigFolder(progName_)));
     model.EnableParameterTray = EnableParameterTray;
     model.EnableBatchProcessor = EnableBatchProcessor;
     model.FileExtensionSettings = FileExtensionSettings;

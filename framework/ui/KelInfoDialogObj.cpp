@@ -5,12 +5,15 @@
 #include "UiText.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace quillarc {
 
@@ -23,6 +26,9 @@ constexpr int kLanguageFrenchCode = 6;
 constexpr int kCaptionIds[kInfoPageCount] = {640, 670, 641, 673, 674, 676};
 constexpr quint32 kLinkColor = 0xB57254;
 constexpr quint32 kTransparentColor = 0xFF00FF;
+constexpr QSize kMinimumSize(660, 550);
+// Space around the tabs: top 10, left and right 5, bottom 5.
+constexpr QMargins kTabsMargins(5, 10, 5, 5);
 
 // Texts that the pages choose by language themselves: German, Spanish, French, English
 // for every other language.
@@ -197,6 +203,12 @@ void TInfoDialogObj::ShowDialog(int pageId) {
     }
     buildWindow(pageId);
     setTexts();
+    // Centred at the width the captions of the language gave it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window_->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window_->move(frame.topLeft());
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -208,13 +220,10 @@ void TInfoDialogObj::buildWindow(int pageId) {
     window->setObjectName(QStringLiteral("InfoDialog"));
     // Closing frees the window; the guarded pointer forgets it, so the next call builds anew.
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setMinimumSize(660, 550);
+    window->setMinimumSize(kMinimumSize);
     window->resize(730, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    // Esc closes the window, as it closes the program's dialogs.
+    window->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -227,10 +236,14 @@ void TInfoDialogObj::buildWindow(int pageId) {
     layout->addWidget(header);
 
     auto* tabsLayout = new QVBoxLayout;
-    tabsLayout->setContentsMargins(5, 10, 5, 5);
+    tabsLayout->setContentsMargins(kTabsMargins);
     layout->addLayout(tabsLayout, 1);
     auto* pages = new QTabWidget(window);
     pages->setObjectName(QStringLiteral("pc"));
+    // Every caption stays whole and in view: the window widens to the row of tabs (setTexts)
+    // rather than hiding tabs behind scroll arrows or cutting their captions.
+    pages->tabBar()->setUsesScrollButtons(false);
+    pages->tabBar()->setElideMode(Qt::ElideNone);
     tabsLayout->addWidget(pages);
 
     for (int page = kInfoFirstPage; page < kInfoFirstPage + kInfoPageCount; ++page) {
@@ -287,6 +300,12 @@ void TInfoDialogObj::setTexts() {
             panel->setHTML(pageMarkup(page));
         }
     }
+    // Captions of some languages (Russian, Polish) need a wider row than the usual width gives;
+    // setting the minimum widens a narrower window at once.
+    if (pages != nullptr) {
+        const int tabRow = pages->minimumSizeHint().width() + kTabsMargins.left() + kTabsMargins.right();
+        window_->setMinimumWidth(std::max(kMinimumSize.width(), tabRow));
+    }
     if (auto* header = window_->findChild<TStretchImage*>(QStringLiteral("headerimg"))) {
         QImage picture;
         if (OnFetchHeaderImage)
@@ -299,6 +318,12 @@ void TInfoDialogObj::setTexts() {
 }
 
 bool TInfoDialogObj::eventFilter(QObject* watched, QEvent* event) {
+    // Keys that no part of the window used arrive at the window itself.
+    if (event->type() == QEvent::KeyPress && watched == window_.data() &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+        window_->close();
+        return true;
+    }
     if (event->type() == QEvent::Wheel && window_ != nullptr) {
         auto* panel = qobject_cast<THTMLPanel*>(watched);
         const QVariant tag = watched->property("tag");

@@ -3,6 +3,10 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QSettings>
 #include <QUrl>
 #include <utility>
 
@@ -52,12 +56,41 @@ int execModal(QDialog& dialog) {
     return dialog.exec();
 }
 
+void keepFileDialogStateIn(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    // The toolkit's file dialog reads and writes its state with the user-scope settings of
+    // "QtProject"; on platforms that keep settings in files this moves that file.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
 namespace {
+
+// The toolkit's file list writes sizes and dates in the system's conventions whatever language
+// the program speaks; this writes them in the program's, which is the default locale.
+class FileDetailsInProgramLanguage : public QIdentityProxyModel {
+public:
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files != nullptr && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            // The file system model's columns: name, size, type, date modified.
+            if (index.column() == 1 && !files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 // The system's file dialog as both pickers use it: one filter, the detailed view, resizable,
 // and names of files that do not exist yet accepted.
 QString runFileDialog(QWidget* parent, const SaveFileRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.title, request.directory, request.filter);
+    // Only the toolkit's own dialog has a list to present; a platform dialog ignores this.
+    dialog.setProxyModel(new FileDetailsInProgramLanguage);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
@@ -67,7 +100,7 @@ QString runFileDialog(QWidget* parent, const SaveFileRequest& request, QFileDial
     dialog.setSizeGripEnabled(true);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }

@@ -17,14 +17,20 @@ struct SaveFileRequest {
     QString defaultSuffix; // added when the user types a name without extension
 };
 
-// Every modal dialog and file picker of the program runs through these two calls, so
-// tests can answer them without a modal event loop.
+// Every modal dialog and file picker of the program runs through these calls, so tests can
+// answer them without a modal event loop. A file picker without a file answerer is built for
+// real and handed to execModal, so a dialog answerer can work it as a user would.
 int execModal(QDialog& dialog);
 // The chosen path, or an empty text when the user cancelled.
 QString askSaveFileName(QWidget* parent, const SaveFileRequest& request);
 // The same kind of dialog for choosing a file to open; it accepts names of files that do not
 // exist, so the caller reports a missing file in its own words.
 QString askOpenFileName(QWidget* parent, const SaveFileRequest& request);
+
+// Where the file pickers keep what the toolkit remembers of them (recent folders, the view):
+// the program's own settings folder, so that nothing lands beside other programs' settings
+// and deleting the program's settings takes it along.
+void keepFileDialogStateIn(const QString& folder);
 
 // Opens a web address in the desktop's browser (tests can catch it instead).
 void openWebAddress(const QString& address);

@@ -20,7 +20,29 @@ SystemLanguage systemLanguage() {
     return {identifier.toStdString(), fallback.toStdString()};
 }
 
+namespace {
+
+// The conventions the toolkit formats numbers, sizes and dates with for a language: the user's
+// own where the system speaks that language (so de_AT or en_GB keep their region), else the
+// language's main ones.
+QLocale toolkitLocale(const QString& languageName) {
+    const QLocale language(languageName);
+    const QLocale system = QLocale::system();
+    if (system.language() == language.language() && system.script() == language.script())
+        return system;
+    return language;
+}
+
+} // namespace
+
 void applyToolkitLanguage(int languageNumber) {
+    // Simplified Chinese is the only language whose translation file names a region.
+    const QString name = languageNumber == kLanguageSimplifiedChinese
+                             ? QStringLiteral("zh_CN")
+                             : QString::fromStdString(LanguageIsoCode(languageNumber, false));
+    // Every window built from now on (file dialogs above all) formats in the program's language.
+    QLocale::setDefault(toolkitLocale(name));
+
     static std::unique_ptr<QTranslator> installed;
     if (installed) {
         QCoreApplication::removeTranslator(installed.get());
@@ -28,10 +50,6 @@ void applyToolkitLanguage(int languageNumber) {
     }
     if (languageNumber == kLanguageEnglish)
         return;
-    // Simplified Chinese is the only language whose translation file names a region.
-    const QString name = languageNumber == kLanguageSimplifiedChinese
-                             ? QStringLiteral("zh_CN")
-                             : QString::fromStdString(LanguageIsoCode(languageNumber, false));
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(QStringLiteral("qtbase_") + name,
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -14,7 +14,8 @@ struct SystemLanguage {
 SystemLanguage systemLanguage();
 
 // Makes the toolkit's own texts (buttons of file dialogs and message boxes, context menus
-// of edit boxes) follow the program's language, where the toolkit has a translation.
+// of edit boxes) follow the program's language, where the toolkit has a translation, and its
+// formats of numbers, sizes and dates (the default locale) too.
 void applyToolkitLanguage(int languageNumber);
 
 } // namespace quillarc

@@ -1,10 +1,13 @@
 #include "AppFixture.h"
 #include "Dialogs.h"
+#include "KelConfig.h"
 #include "ModalSeam.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -213,19 +216,81 @@ TEST_F(HistoryTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_TRUE(create.messages.constFirst().startsWith(QStringLiteral("File could not be created.")));
 }
 
+// Every character as wide as the next, the point of a fixed-pitch face: I, l and 1 or O and 0
+// then stand apart. (Asked of the glyphs, since font databases do not flag every such face.)
+bool looksFixedPitch(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QLatin1Char('W'));
+    for (const QChar c : QStringLiteral("Il1O0i.m"))
+        if (metrics.horizontalAdvance(c) != width)
+            return false;
+    return width > 0;
+}
+
 TEST_F(HistoryTest, ListUsesTheFirstInstalledFixedPitchFontAtTheLabelsHeight) {
     const int reference = QFontMetrics(history().la_history->font()).height();
-    const auto chosen =
+    const QFont chosen =
         chooseHistoryFont(reference, {QStringLiteral("FreeMono"), QStringLiteral("Courier New")});
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(chosen->family(), QStringLiteral("Courier New"))
-        << "the list's order decides, not the system's";
-    EXPECT_GE(QFontMetrics(*chosen).height(), reference);
-    QFont smaller = *chosen;
-    smaller.setPointSize(chosen->pointSize() - 1);
+    EXPECT_EQ(chosen.family(), QStringLiteral("Courier New")) << "the list's order decides, not the system's";
+    EXPECT_GE(QFontMetrics(chosen).height(), reference);
+    QFont smaller = chosen;
+    smaller.setPointSize(chosen.pointSize() - 1);
+    EXPECT_LT(QFontMetrics(smaller).height(), reference);
+}
+
+TEST_F(HistoryTest, ListFallsBackToTheSystemsFixedPitchFontWhenNoneOfTheListIsInstalled) {
+    const int reference = QFontMetrics(history().la_history->font()).height();
+    // A bare system: of the list's families, none; only a proportional one.
+    const QFont fallback = chooseHistoryFont(reference, {QStringLiteral("DejaVu Sans")});
+    EXPECT_TRUE(looksFixedPitch(fallback)) << QFontInfo(fallback).family().toStdString();
+    EXPECT_FALSE(looksFixedPitch(history().la_history->font())) << "the test tells the two kinds apart";
+    EXPECT_GE(QFontMetrics(fallback).height(), reference);
+    QFont smaller = fallback;
+    smaller.setPointSize(fallback.pointSize() - 1);
     EXPECT_LT(QFontMetrics(smaller).height(), reference);
 
-    EXPECT_FALSE(chooseHistoryFont(reference, {QStringLiteral("DejaVu Sans")}).has_value());
+    // And the list itself, whichever families this machine has.
+    EXPECT_TRUE(looksFixedPitch(history().m_history->font()))
+        << QFontInfo(history().m_history->font()).family().toStdString();
+}
+
+// The toolkit's file dialog remembers its folders in a settings file of its own; the program
+// keeps that file among its own settings, which "Delete Settings" removes entirely.
+TEST_F(HistoryTest, TheRealSavePickerLeavesNothingOutsideTheProgramsSettings) {
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString homeConfig = QDir::homePath() + QStringLiteral("/.config");
+    for (const QString& folder : {configHome, homeConfig})
+        QFile::remove(folder + QStringLiteral("/QtProject.conf"));
+    SettingsModel& settings = prog->OrbProgObj->settings().model();
+    const QString programFolder = QDir::cleanPath(QString::fromStdString(GetConfigFolder(settings.ProgName)));
+    ASSERT_TRUE(programFolder.startsWith(configHome + QLatin1Char('/')));
+
+    {
+        ScopedModalAnswerer answerer([this](QDialog& dialog) {
+            auto* picker = qobject_cast<QFileDialog*>(&dialog);
+            if (picker == nullptr)
+                return 0;
+            picker->selectFile(file("picked.txt"));
+            static_cast<QDialog*>(picker)->accept();
+            return picker->result();
+        });
+        history().bt_saveClick();
+    }
+    ASSERT_TRUE(QFile::exists(file("picked.txt"))) << "the real picker was answered";
+
+    const auto filesBelow = [](const QString& folder) {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    };
+    for (const QString& written : filesBelow(configHome))
+        EXPECT_TRUE(written.startsWith(programFolder + QLatin1Char('/'))) << written.toStdString();
+    EXPECT_FALSE(QFile::exists(homeConfig + QStringLiteral("/QtProject.conf")));
+
+    ASSERT_TRUE(settings.DeleteStoredSettings(false));
+    EXPECT_EQ(filesBelow(configHome), QStringList());
 }
 
 } // namespace

@@ -8,13 +8,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace quillarc {
 namespace {
@@ -22,6 +28,9 @@ namespace {
 constexpr int kGerman = 1;
 constexpr int kSpanish = 4;
 constexpr int kFrench = 6;
+constexpr int kRussian = 7;
+constexpr int kPolish = 12;
+constexpr int kChinese = 5;
 
 class InfoDialogTest : public testing::Test {
 protected:
@@ -150,6 +159,53 @@ TEST_F(InfoDialogTest, WithoutHeaderPictureTheTabsStartTenPixelsBelowTheTop) {
     EXPECT_EQ(pages()->geometry().top(), 10);
     EXPECT_EQ(dialog.window()->size(), QSize(730, 600));
     EXPECT_EQ(dialog.window()->minimumSize(), QSize(660, 550));
+}
+
+// Every tab caption stays readable: the row of six tabs never needs the tab bar's scroll
+// arrows, whether the dialog opens in the language or is switched to it while open.
+TEST_F(InfoDialogTest, AllSixTabsFitTheRowInEveryLanguage) {
+    for (const int language : {0, kGerman, kSpanish, kFrench, kPolish, kRussian, kChinese}) {
+        for (const bool switchedWhileOpen : {false, true}) {
+            switchLanguage(switchedWhileOpen ? 0 : language);
+            dialog.ShowDialog(5000);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.window()));
+            if (switchedWhileOpen)
+                switchLanguage(language);
+            QApplication::processEvents();
+            const QTabBar* bar = pages()->tabBar();
+            EXPECT_LE(bar->sizeHint().width(), bar->width()) << language << ' ' << switchedWhileOpen;
+            for (int tab = 0; tab < bar->count(); ++tab)
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(tab)))
+                    << language << ' ' << switchedWhileOpen << ' ' << bar->tabText(tab).toStdString();
+            for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+                EXPECT_FALSE(arrow->isVisible()) << language << ' ' << switchedWhileOpen;
+            // The window still fits the screen it is on.
+            EXPECT_LE(dialog.window()->width(), dialog.window()->screen()->availableGeometry().width());
+            dialog.window()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+TEST_F(InfoDialogTest, EscapeClosesTheDialogFromAnyPartOfIt) {
+    // The key reaches the window itself, or a part that has no use for it and passes it on.
+    const std::vector<std::function<QWidget*()>> targets = {[this] { return dialog.window(); },
+                                                            [this] { return pages()->tabBar(); },
+                                                            [this] { return panel(5002); }};
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        dialog.ShowDialog(5002);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.window()));
+        QPointer<QWidget> window = dialog.window();
+        QTest::keyClick(targets[i](), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << i;
+        EXPECT_EQ(dialog.window(), nullptr) << i;
+    }
+    // Other keys leave it open.
+    dialog.ShowDialog(5002);
+    QTest::keyClick(dialog.window(), Qt::Key_A);
+    QTest::keyClick(dialog.window(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_NE(dialog.window(), nullptr);
 }
 
 // Texts that depend on the language: a page caption or a piece of page markup.
