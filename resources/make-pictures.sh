@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Draws the program's pictures with ImageMagick: splash screens, information-dialog headers,
 # donation pictures, the catalogue icons of the Software menu and the program icon. Run it
-# after changing a drawing and commit the results; the build only embeds them.
+# after changing a drawing and commit the results; the build only embeds them. OUT names
+# another folder to draw into (default: this one).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+out="${OUT:-$here}"
 CONVERT=${CONVERT:-/usr/bin/convert}
 "$CONVERT" -version 2>/dev/null | grep -q ImageMagick || { echo "ImageMagick is needed (set CONVERT to its convert)" >&2; exit 1; }
-pictures="$here/pictures"
-icons="$here/icons"
+pictures="$out/pictures"
+icons="$out/icons"
 mkdir -p "$pictures" "$icons/catalogue"
+
+# The program's name in each language's pictures: German has a name of its own.
+name_en=Quillarc
+name_de=Quillarek
 
 FONT_BOLD=DejaVu-Sans-Bold
 FONT=DejaVu-Sans
@@ -39,8 +45,8 @@ splash() {
         -fill '#d6e6f5' -font "$FONT" -pointsize 38 -annotate +0+712 "Tevrano" \
         -resize 200x200 -strip -quality 92 "$out"
 }
-splash "Quillarc" "Password Generator" "$pictures/splash_en.jpg"
-splash "Quillarek" "Passwort-Generator" "$pictures/splash_de.jpg"
+splash "$name_en" "Password Generator" "$pictures/splash_en.jpg"
+splash "$name_de" "Passwort-Generator" "$pictures/splash_de.jpg"
 
 # Header of the information dialog: 500 x 80, drawn at 4x.
 header() {
@@ -54,12 +60,12 @@ header() {
         -fill '#d6e6f5' -font "$FONT" -pointsize 52 -gravity east -annotate +60+0 "Tevrano" \
         -resize 500x80! -strip -quality 92 "$out"
 }
-header "Quillarc" "Strong passwords at a click" "$pictures/header_en.jpg"
-header "Quillarek" "Sichere Passwörter mit einem Klick" "$pictures/header_de.jpg"
+header "$name_en" "Strong passwords at a click" "$pictures/header_en.jpg"
+header "$name_de" "Sichere Passwörter mit einem Klick" "$pictures/header_de.jpg"
 
 # Donation pictures: 650 x 330 in four languages, drawn at 2x.
 donate() {
-    local title=$1 line1=$2 line2=$3 out=$4
+    local name=$1 title=$2 line1=$3 line2=$4 out=$5
     "$CONVERT" -size 1300x660 gradient:'#fff6e8-#ffe2c2' \
         -fill '#ffffffaa' -stroke none -draw "circle 1180,120 1180,-140" -draw "circle 120,600 120,420" \
         -fill '#e0584f' -draw "path 'M160,250 C160,180 240,150 280,210 C320,150 400,180 400,250 C400,330 300,380 280,420 C260,380 160,330 160,250 Z'" \
@@ -67,13 +73,17 @@ donate() {
         -fill "$BLUE_BOTTOM" -font "$FONT_BOLD" -pointsize 46 -gravity northwest -annotate +480+190 "$title" \
         -fill '#5a4a3a' -font "$FONT" -pointsize 34 -annotate +484+290 "$line1" -annotate +484+340 "$line2" \
         -fill "$GOLD" -draw "roundrectangle 484,430 780,440 5,5" \
-        -fill '#8a7460' -font "$FONT" -pointsize 30 -annotate +484+470 "Quillarc · Tevrano" \
+        -fill '#8a7460' -font "$FONT" -pointsize 30 -annotate +484+470 "$name · Tevrano" \
         -resize 650x330 -strip -quality 92 "$out"
 }
-donate "Support free software" "Your gift keeps Quillarc free" "and growing for everyone." "$pictures/donate_en.jpg"
-donate "Freie Software fördern" "Ihre Spende hält Quillarek frei" "und bringt ihn weiter voran." "$pictures/donate_de.jpg"
-donate "Apoya el software libre" "Tu donativo mantiene Quillarc libre" "y en crecimiento para todos." "$pictures/donate_es.jpg"
-donate "Soutenez le logiciel libre" "Votre don garde Quillarc libre" "et en progrès pour tous." "$pictures/donate_fr.jpg"
+donate "$name_en" "Support free software" "Your gift keeps $name_en free" "and growing for everyone." \
+    "$pictures/donate_en.jpg"
+donate "$name_de" "Freie Software fördern" "Ihre Spende hält $name_de frei" "und bringt ihn weiter voran." \
+    "$pictures/donate_de.jpg"
+donate "$name_en" "Apoya el software libre" "Tu donativo mantiene $name_en libre" "y en crecimiento para todos." \
+    "$pictures/donate_es.jpg"
+donate "$name_en" "Soutenez le logiciel libre" "Votre don garde $name_en libre" "et en progrès pour tous." \
+    "$pictures/donate_fr.jpg"
 
 # Program icon at the freedesktop sizes, drawn at 512 and scaled down.
 mapfile -t q < <(quill "scale 5.12,5.12")
@@ -81,11 +91,11 @@ mapfile -t q < <(quill "scale 5.12,5.12")
     \( -size 472x472 "gradient:$BLUE_TOP-$BLUE_BOTTOM" \
        \( -size 472x472 xc:none -fill white -draw "roundrectangle 0,0 471,471 92,92" \) \
        -compose DstIn -composite \) -geometry +20+20 -compose Over -composite \
-    "${q[@]}" -strip PNG32:"$here/icon_master.png"
+    "${q[@]}" -strip PNG32:"$out/icon_master.png"
 for size in 16 24 32 48 64 128 256; do
-    "$CONVERT" "$here/icon_master.png" -resize ${size}x${size} -strip PNG32:"$icons/quillarc_${size}.png"
+    "$CONVERT" "$out/icon_master.png" -resize ${size}x${size} -strip PNG32:"$icons/quillarc_${size}.png"
 done
-rm -f "$here/icon_master.png"
+rm -f "$out/icon_master.png"
 cp "$here/src/quillarc.svg" "$icons/quillarc.svg"
 
 # Catalogue icons: a coloured tile with the program's initial, one per catalogue entry.
