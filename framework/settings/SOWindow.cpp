@@ -514,26 +514,31 @@ int TSOWindow::arrangeActivePage() {
     return arranger.Bottom();
 }
 
-// The window never shrinks while open, but grows no further than its screen holds, and a
-// window grown past the screen's bottom edge moves up.
+// The window never shrinks while open, but grows no further than its screen holds.
 void TSOWindow::growToPage(int bottom) {
     if (height() >= bottom + kWindowBottomReserve)
         return;
-    int wanted = bottom + TControlArranger::GroupSpaceHeight + kWindowBottomReserve;
+    resize(width(), bottom + TControlArranger::GroupSpaceHeight + kWindowBottomReserve);
+    keepOnScreen();
+}
+
+void TSOWindow::keepOnScreen() {
     const QScreen* shownOn = screen();
-    if (shownOn == nullptr) {
-        resize(width(), wanted);
+    if (shownOn == nullptr)
         return;
-    }
     const QRect area = shownOn->availableGeometry();
     const QMargins decoration = decorationOf(*this);
-    wanted = std::min(wanted, area.height() - decoration.top() - decoration.bottom());
-    if (wanted <= height())
-        return;
-    resize(width(), wanted);
-    const int outerBottom = geometry().top() + wanted + decoration.bottom();
-    if (outerBottom > area.bottom() + 1)
-        move(x(), std::max(area.top(), y() - (outerBottom - area.bottom() - 1)));
+    const int room = area.height() - decoration.top() - decoration.bottom();
+    if (height() > room)
+        resize(width(), std::max(minimumHeight(), room));
+    const QRect outer = geometry().marginsAdded(decoration);
+    int top = outer.top();
+    if (outer.bottom() > area.bottom())
+        top -= outer.bottom() - area.bottom();
+    // The title bar stays reachable even when the window cannot fit.
+    top = std::max(top, area.top());
+    if (top != outer.top())
+        move(x(), top);
 }
 
 void TSOWindow::centreOnScreen() {
@@ -557,6 +562,19 @@ void TSOWindow::showEvent(QShowEvent* event) {
         placed_ = true;
         centreOnScreen();
     }
+}
+
+bool TSOWindow::event(QEvent* event) {
+    // The size and place chosen at the first showing had to guess the border. The window
+    // manager puts it on when it maps the window, so by the first painting or activation it
+    // is known, and the window is fitted to the screen once more.
+    if (borderUnknown_ && placed_ &&
+        (event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate) &&
+        frameGeometry() != geometry()) {
+        borderUnknown_ = false;
+        QMetaObject::invokeMethod(this, &TSOWindow::keepOnScreen, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
 }
 
 void TSOWindow::keyPressEvent(QKeyEvent* event) {

@@ -36,6 +36,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -50,6 +51,8 @@ private:
     // Makes the window tall enough for a page whose controls end at bottom, within its screen.
     void growToPage(int bottom);
     void centreOnScreen();
+    // No taller than the screen's free area, and moved back into it where it sticks out.
+    void keepOnScreen();
 
     void arrangeProgramPage(QWidget* page, int tab, TControlArranger& arranger);
     void arrangeSystemIntegrationPage(QWidget* page, TControlArranger& arranger);
@@ -59,6 +62,8 @@ private:
     TSettingsObj& owner_;
     QTabWidget* pc_ = nullptr;
     bool placed_ = false;
+    // Set until the window manager's border is known, which is only after the first showing.
+    bool borderUnknown_ = true;
 };
 
 } // namespace quillarc

@@ -262,7 +262,17 @@ TEST_F(SettingsDialogTest, APageTallerThanTheScreenLeavesTheWindowOnTheScreen) {
     settings.ShowSettingsDialog(0);
     QApplication::processEvents();
     EXPECT_GT(window()->height(), 480);
-    EXPECT_TRUE(screen.contains(window()->frameGeometry()));
+    EXPECT_TRUE(screen.contains(window()->frameGeometry())) << "opened on the tall page";
+    closeWindow(window());
+
+    // Open on a short page at the screen's bottom edge, the window grows upwards.
+    settings.ShowSettingsDialog(7001);
+    window()->move(screen.left(), screen.bottom() + 1 - window()->frameGeometry().height());
+    ASSERT_TRUE(screen.contains(window()->frameGeometry()));
+    settings.ShowSettingsDialog(0);
+    QApplication::processEvents();
+    EXPECT_GT(window()->height(), 480);
+    EXPECT_TRUE(screen.contains(window()->frameGeometry())) << "switched to the tall page";
 }
 
 TEST_F(SettingsDialogTest, AtTheSmallestWidthALongOptionWrapsInsideThePage) {
