@@ -143,3 +143,43 @@ fi
 ratio=$(awk -v a="$program_rate" -v b="$pwgen_rate" 'BEGIN { printf "%.1f", a / b }')
 printf '\nquillarc -batch / pwgen: %sx (target >= %sx: %s)\n' "$ratio" "$pwgen_target" \
     "$(awk -v r="$ratio" -v t="$pwgen_target" 'BEGIN { print (r >= t) ? "met" : "NOT MET" }')"
+
+# One password per call, as provisioning scripts and shell aliases make them: the whole start of
+# the program counts. Median wall time of SINGLE_RUNS calls each, and the peak memory of one call.
+single_runs=${SINGLE_RUNS:-20}
+median_seconds() {
+    local times=()
+    for ((i = 0; i < single_runs; i++)); do
+        times+=("$(seconds "$@")")
+    done
+    printf '%s\n' "${times[@]}" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# Peak resident memory of one run in MB.
+peak_mb() {
+    /usr/bin/time -f '%M' -o "$work/peak.txt" "$@" >/dev/null
+    awk '{ printf "%.1f", $1 / 1024 }' "$work/peak.txt"
+}
+one_program=$(median_seconds program_batch 1 16)
+one_pwgen=$(median_seconds pwgen_batch 1 16)
+one_version=$(median_seconds "${program_env[@]}" "$program" --version)
+printf '\nOne password of 16 characters per call, median of %d calls:\n' "$single_runs"
+printf '  quillarc -batch count=1 length=16  %8.4f s  %s MB peak  (%.2fx pwgen, target <= 1.5x)\n' \
+    "$one_program" "$(peak_mb "${program_env[@]}" "$program" -batch count=1 length=16)" "$(awk -v a="$one_program" -v b="$one_pwgen" 'BEGIN { print a / b }')"
+printf '  quillarc --version                 %8.4f s  %s MB peak  (%.2fx pwgen, target <= 1.5x)\n' \
+    "$one_version" "$(peak_mb "${program_env[@]}" "$program" --version)" \
+    "$(awk -v a="$one_version" -v b="$one_pwgen" 'BEGIN { print a / b }')"
+printf '  pwgen -1 -s -y 16 1                %8.4f s  %s MB peak\n' "$one_pwgen" "$(peak_mb pwgen -1 -s -y 16 1)"
+
+# A settings file whose lower-case set is LARGE_SET_MB megabytes: two passwords from it. The pool
+# is built once from the whole set, so this shows what building it costs in time and memory.
+large_mb=${LARGE_SET_MB:-50}
+large=$work/large.qks
+{
+    printf '[general]\r\nletters_lowercase='
+    head -c $((large_mb * 1024 * 1024)) /dev/zero | tr '\0' 'q'
+    printf '\r\n[password]\r\nlength=16\r\n'
+} >"$large"
+large_batch=("${program_env[@]}" "$program" -batch "$large" count=2)
+large_time=$(seconds "${large_batch[@]}")
+printf '\nA settings file with a %d MB set, -batch count=2:  %s s  %s MB peak  (target <= 1 s, <= 400 MB)\n' \
+    "$large_mb" "$large_time" "$(peak_mb "${large_batch[@]}")"

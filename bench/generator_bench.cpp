@@ -42,6 +42,68 @@ void BM_GeneratePasswordSkewedClasses(benchmark::State& state) {
 }
 BENCHMARK(BM_GeneratePasswordSkewedClasses);
 
+// One password from a fresh generator, as a script that makes one password per call pays it:
+// the pool is built for it alone.
+void BM_OnePasswordFromAFreshGenerator(benchmark::State& state) {
+    std::string password;
+    for (auto _ : state) {
+        TQuillarc generator;
+        generator.PasswordLength = 16;
+        generator.GeneratePassword(password);
+        benchmark::DoNotOptimize(password.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OnePasswordFromAFreshGenerator);
+
+// A lower-case set of the given megabytes, as a large settings file brings it: single bytes, or
+// two-byte characters (which take the code-point form of the pool).
+std::string largeSet(std::int64_t megabytes, bool multiByte) {
+    const std::string unit = multiByte ? "\xC3\xA4" : "q";
+    std::string set;
+    set.reserve(static_cast<std::size_t>(megabytes) << 20);
+    while (set.size() + unit.size() <= (static_cast<std::size_t>(megabytes) << 20)) {
+        set += unit;
+    }
+    return set;
+}
+
+// A batch of two from a large set: one pool build and two passwords.
+void BM_BatchOfTwoFromALargeSet(benchmark::State& state) {
+    const std::string set = largeSet(state.range(0), state.range(1) != 0);
+    std::string password;
+    for (auto _ : state) {
+        TQuillarc generator;
+        generator.CharsLettersLowerCase = set;
+        generator.PasswordLength = 16;
+        generator.GeneratePassword(password);
+        generator.GeneratePassword(password);
+        benchmark::DoNotOptimize(password.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(set.size()));
+}
+BENCHMARK(BM_BatchOfTwoFromALargeSet)
+    ->ArgNames({"MB", "multibyte"})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Further passwords from the same large set: the pool is kept, only the comparison of the sets
+// with those it was built from remains.
+void BM_PasswordFromAKeptLargePool(benchmark::State& state) {
+    TQuillarc generator;
+    generator.CharsLettersLowerCase = largeSet(state.range(0), false);
+    generator.PasswordLength = 16;
+    std::string password;
+    generator.GeneratePassword(password);
+    for (auto _ : state) {
+        generator.GeneratePassword(password);
+        benchmark::DoNotOptimize(password.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PasswordFromAKeptLargePool)->ArgName("MB")->Arg(50)->Unit(benchmark::kMicrosecond);
+
 void BM_SystemRandomBelow(benchmark::State& state) {
     quillarc::SystemRandom random;
     const auto bound = static_cast<std::uint32_t>(state.range(0));

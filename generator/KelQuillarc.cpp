@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <sodium.h>
 #include <stdexcept>
 
 namespace quillarc {
@@ -100,37 +101,46 @@ std::string_view trimControlAndBlank(std::string_view text) {
                        static_cast<std::size_t>(last - first));
 }
 
-// Answers "do these bytes occur in the set text?" for pool elements without searching the
-// text once per element, which would grow with the square of a long pasted set.
-// It gives the same answers as a byte-wise substring search: a single-byte element occurs
-// when its byte does. A longer element is always a well-formed sequence whose lead byte can
-// never be a continuation byte, so wherever it occurs in the set text the splitter starts a
-// code point there and, the same bytes following, yields exactly that element.
-class SetMembership {
-public:
-    explicit SetMembership(std::string_view set) {
-        for (const char byte : set) {
-            bytes_[static_cast<unsigned char>(byte)] = true;
-        }
-        forEachCodePoint(set, [this](std::string_view codePoint) {
-            if (codePoint.size() > 1) {
-                multiByte_.push_back(codePoint);
-            }
-        });
-        std::sort(multiByte_.begin(), multiByte_.end());
+// The code point of a well-formed sequence of more than one byte.
+char32_t decodeSequence(std::string_view sequence) {
+    const auto byte = [&sequence](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(sequence[i]));
+    };
+    switch (sequence.size()) {
+    case 2:
+        return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
+    case 3:
+        return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+    default:
+        return ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
+               (byte(3) & 0x3Fu);
     }
+}
 
-    bool contains(std::string_view element) const {
-        if (element.size() == 1) {
-            return bytes_[static_cast<unsigned char>(element.front())];
-        }
-        return std::binary_search(multiByte_.begin(), multiByte_.end(), element);
+// Appends the UTF-8 form of a code point that came out of a well-formed sequence or an
+// ASCII byte.
+void appendCodePoint(std::string& text, char32_t codePoint) {
+    char bytes[4];
+    std::size_t length = 0;
+    if (codePoint < 0x80) {
+        bytes[length++] = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        bytes[length++] = static_cast<char>(0xC0 | (codePoint >> 6));
+        bytes[length++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        bytes[length++] = static_cast<char>(0xE0 | (codePoint >> 12));
+        bytes[length++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[length++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        bytes[length++] = static_cast<char>(0xF0 | (codePoint >> 18));
+        bytes[length++] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        bytes[length++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[length++] = static_cast<char>(0x80 | (codePoint & 0x3F));
     }
+    text.append(bytes, length);
+}
 
-private:
-    std::array<bool, 256> bytes_{};
-    std::vector<std::string_view> multiByte_;
-};
+constexpr char32_t kCodePointCount = 0x110000;
 
 } // namespace
 
@@ -151,21 +161,64 @@ void TQuillarc::rebuildPool() {
     builtSets_ = {CharsLettersUpperCase, CharsLettersLowerCase, CharsDigits, CharsSpecialCharacters};
     poolBuilt_ = true;
 
+    // The sets are split as one text, so a sequence that begins at the end of one set and
+    // ends in the next is one character, as the user would see it in the joined pool.
+    std::size_t concatenationSize = 0;
+    for (int c = 0; c < kClassCount; ++c) {
+        if (builtEnabled_[c]) {
+            concatenationSize += builtSets_[c].size();
+        }
+    }
     std::string concatenation;
+    concatenation.reserve(concatenationSize);
     for (int c = 0; c < kClassCount; ++c) {
         if (builtEnabled_[c]) {
             concatenation += builtSets_[c];
         }
     }
-    pool_.clear();
+    const std::string_view trimmed = trimControlAndBlank(concatenation);
+
+    std::size_t count = 0;
+    poolMultiByte_ = false;
     longestElement_ = 0;
-    forEachCodePoint(trimControlAndBlank(concatenation), [&](std::string_view codePoint) {
+    forEachCodePoint(trimmed, [&](std::string_view codePoint) {
         if (!isDrawable(codePoint)) {
             return;
         }
-        pool_.emplace_back(codePoint);
+        ++count;
+        poolMultiByte_ = poolMultiByte_ || codePoint.size() > 1;
         longestElement_ = std::max(longestElement_, codePoint.size());
     });
+
+    std::string().swap(poolBytes_);
+    std::vector<char32_t>().swap(poolCodePoints_);
+    std::vector<std::uint8_t>().swap(codePointMasks_);
+    if (!poolMultiByte_) {
+        // Every byte at or above 0x80 belongs to a stray byte or a control character here and
+        // every ASCII byte is a character of its own, so keeping the drawable ASCII bytes in
+        // place is the whole split, without a second copy of the sets.
+        const std::size_t offset = static_cast<std::size_t>(trimmed.data() - concatenation.data());
+        std::size_t kept = 0;
+        for (std::size_t i = offset; i < offset + trimmed.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(concatenation[i]);
+            if (byte >= 0x20 && byte < 0x7F) {
+                concatenation[kept++] = static_cast<char>(byte);
+            }
+        }
+        concatenation.resize(kept);
+        poolBytes_ = std::move(concatenation);
+    } else {
+        poolCodePoints_.reserve(count);
+        forEachCodePoint(trimmed, [&](std::string_view codePoint) {
+            if (!isDrawable(codePoint)) {
+                return;
+            }
+            poolCodePoints_.push_back(codePoint.size() == 1 ? static_cast<unsigned char>(codePoint.front())
+                                                            : decodeSequence(codePoint));
+        });
+        std::string().swap(concatenation);
+        codePointMasks_.assign(kCodePointCount, 0);
+    }
 
     satisfiedAtStart_ = 0;
     for (int c = 0; c < kClassCount; ++c) {
@@ -173,33 +226,70 @@ void TQuillarc::rebuildPool() {
             satisfiedAtStart_ |= static_cast<std::uint8_t>(1u << c);
         }
     }
-    // A character may satisfy several classes when their sets overlap, whichever set it was
-    // drawn from.
-    classMasks_.assign(pool_.size(), 0);
+    // A character satisfies every class whose set text holds its bytes, whichever set it was
+    // drawn from, so overlapping sets share it. A single-byte character occurs when its byte
+    // does. A longer one is a well-formed sequence, whose lead byte is never a continuation
+    // byte, so wherever it occurs in a set the split of that set starts a code point there and
+    // yields exactly it: membership by code point gives the answers of a byte-wise search.
+    byteMasks_.fill(0);
     for (int c = 0; c < kClassCount; ++c) {
         if ((satisfiedAtStart_ >> c) & 1u) {
             continue;
         }
-        const SetMembership membership(builtSets_[c]);
-        for (std::size_t i = 0; i < pool_.size(); ++i) {
-            if (membership.contains(pool_[i])) {
-                classMasks_[i] |= static_cast<std::uint8_t>(1u << c);
-            }
+        const auto bit = static_cast<std::uint8_t>(1u << c);
+        for (const char byte : builtSets_[c]) {
+            byteMasks_[static_cast<unsigned char>(byte)] |= bit;
+        }
+        if (poolMultiByte_) {
+            forEachCodePoint(builtSets_[c], [&](std::string_view codePoint) {
+                if (codePoint.size() > 1) {
+                    codePointMasks_[decodeSequence(codePoint)] |= bit;
+                }
+            });
         }
     }
     reachable_ = satisfiedAtStart_;
-    for (const std::uint8_t mask : classMasks_) {
-        reachable_ |= mask;
+    if (poolMultiByte_) {
+        for (const char32_t codePoint : poolCodePoints_) {
+            reachable_ |= codePoint < 0x80 ? byteMasks_[codePoint] : codePointMasks_[codePoint];
+        }
+    } else {
+        std::array<bool, 256> present{};
+        for (const char byte : poolBytes_) {
+            present[static_cast<unsigned char>(byte)] = true;
+        }
+        for (std::size_t byte = 0; byte < present.size(); ++byte) {
+            if (present[byte]) {
+                reachable_ |= byteMasks_[byte];
+            }
+        }
     }
 }
 
 void TQuillarc::forgetPool() {
     // Gives the memory of a pool that could not be built completely back, and makes the next
     // call try again.
-    std::vector<std::string>().swap(pool_);
-    std::vector<std::uint8_t>().swap(classMasks_);
+    std::string().swap(poolBytes_);
+    std::vector<char32_t>().swap(poolCodePoints_);
+    std::vector<std::uint8_t>().swap(codePointMasks_);
     builtSets_ = {};
     poolBuilt_ = false;
+}
+
+std::vector<std::string> TQuillarc::CharacterPool() const {
+    std::vector<std::string> pool;
+    if (poolMultiByte_) {
+        pool.reserve(poolCodePoints_.size());
+        for (const char32_t codePoint : poolCodePoints_) {
+            appendCodePoint(pool.emplace_back(), codePoint);
+        }
+    } else {
+        pool.reserve(poolBytes_.size());
+        for (const char byte : poolBytes_) {
+            pool.emplace_back(1, byte);
+        }
+    }
+    return pool;
 }
 
 void TQuillarc::GeneratePassword(std::string& Password) {
@@ -229,7 +319,8 @@ void TQuillarc::generate(std::string& Password) {
     if (!poolIsCurrent()) {
         rebuildPool();
     }
-    if (pool_.empty()) {
+    const std::size_t poolElements = poolMultiByte_ ? poolCodePoints_.size() : poolBytes_.size();
+    if (poolElements == 0) {
         return;
     }
 
@@ -243,15 +334,41 @@ void TQuillarc::generate(std::string& Password) {
 
     // A pool beyond 2^32 code points would need gigabytes of set text; its tail is not drawn.
     const auto poolSize = static_cast<std::uint32_t>(
-        std::min<std::size_t>(pool_.size(), std::numeric_limits<std::uint32_t>::max()));
+        std::min<std::size_t>(poolElements, std::numeric_limits<std::uint32_t>::max()));
     Password.reserve(length * longestElement_);
+    // Indices are drawn a chunk at a time and cleared after use, like the random bytes they
+    // come from.
+    std::array<std::uint32_t, 256> indices{};
+    const std::size_t indicesUsed = std::min(length, indices.size());
+    struct ClearIndices {
+        std::uint32_t* indices;
+        std::size_t used;
+        ~ClearIndices() { sodium_memzero(indices, used * sizeof(std::uint32_t)); }
+    } clearIndices{indices.data(), indicesUsed};
     for (int attempts = 0;;) {
-        Password.clear();
         std::uint8_t satisfied = satisfiedAtStart_;
-        for (std::size_t k = 0; k < length; ++k) {
-            const std::uint32_t index = random_.below(poolSize);
-            Password += pool_[index];
-            satisfied |= classMasks_[index];
+        if (poolMultiByte_) {
+            Password.clear();
+        } else {
+            Password.resize(length);
+        }
+        for (std::size_t done = 0; done < length;) {
+            const std::size_t chunk = std::min(length - done, indices.size());
+            random_.fillBelow(poolSize, indices.data(), chunk);
+            if (poolMultiByte_) {
+                for (std::size_t k = 0; k < chunk; ++k) {
+                    const char32_t codePoint = poolCodePoints_[indices[k]];
+                    appendCodePoint(Password, codePoint);
+                    satisfied |= codePoint < 0x80 ? byteMasks_[codePoint] : codePointMasks_[codePoint];
+                }
+            } else {
+                for (std::size_t k = 0; k < chunk; ++k) {
+                    const char byte = poolBytes_[indices[k]];
+                    Password[done + k] = byte;
+                    satisfied |= byteMasks_[static_cast<unsigned char>(byte)];
+                }
+            }
+            done += chunk;
         }
         ++attempts;
         if (!ruleApplies || satisfied == kAllClasses || !ruleMeetable || attempts > kMaxRetries) {

@@ -59,7 +59,8 @@ public:
     // characters (U+0000 to U+001F, U+007F to U+009F) and bytes that belong to no well-formed
     // UTF-8 sequence are left out: they would put line breaks, terminal escapes or characters
     // that no window can show into a password.
-    const std::vector<std::string>& CharacterPool() const { return pool_; }
+    // Made as a copy from the flat pool on every call: for tests and tools, not for drawing.
+    std::vector<std::string> CharacterPool() const;
 
 private:
     static constexpr int kClassCount = 4;
@@ -73,13 +74,23 @@ private:
     void generate(std::string& Password);
 
     RandomSource& random_;
-    std::vector<std::string> pool_;
+    // The pool is flat, so that a set of many megabytes costs a few times its size rather than
+    // a string object per character. When every drawable character is a single byte (the
+    // usual case) it is a byte table, one byte per character; otherwise one code point per
+    // character, encoded into UTF-8 as it is drawn. Elements are never stray bytes (those are
+    // not drawable), so both forms hold every element exactly.
+    std::string poolBytes_;
+    std::vector<char32_t> poolCodePoints_;
+    bool poolMultiByte_ = false;
     bool poolBuilt_ = false;
     std::array<bool, kClassCount> builtEnabled_{};
     std::array<std::string, kClassCount> builtSets_;
-    std::vector<std::uint8_t> classMasks_; // classMasks_[i]: the classes pool_[i] satisfies
-    std::uint8_t satisfiedAtStart_ = 0;    // disabled classes and classes with an empty set
-    std::uint8_t reachable_ = 0;           // the classes that some pool character satisfies
+    // The classes a character satisfies depend only on the character: a table by byte for the
+    // single-byte characters and, for multi-byte pools only, one by code point.
+    std::array<std::uint8_t, 256> byteMasks_{};
+    std::vector<std::uint8_t> codePointMasks_;
+    std::uint8_t satisfiedAtStart_ = 0; // disabled classes and classes with an empty set
+    std::uint8_t reachable_ = 0;        // the classes that some pool character satisfies
     std::size_t longestElement_ = 0;
     GenerationFailure failure_ = GenerationFailure::None;
 };

@@ -1,5 +1,6 @@
 #include "RandomSource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sodium.h>
 #include <utility>
@@ -90,6 +91,11 @@ bool readUrandom(unsigned char* buffer, std::size_t size) {
 
 } // namespace
 
+void RandomSource::fillBelow(std::uint32_t n, std::uint32_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = below(n);
+}
+
 RandomSourceError::RandomSourceError() : std::runtime_error("the system offers no secure random numbers") {}
 
 bool readSystemRandom(unsigned char* buffer, std::size_t size) {
@@ -113,6 +119,17 @@ SystemRandom::~SystemRandom() {
 void SystemRandom::discardBlock() {
     sodium_memzero(block_.data(), sizeof(block_));
     used_ = kBlockBytes;
+    wiped_ = kBlockBytes;
+}
+
+// Clearing the bytes once they are handed out keeps only not-yet-used randomness in the block,
+// so the bytes behind a password that was shown do not stay around until the next refill.
+// Called when a draw is complete rather than for every word: one clear per password.
+void SystemRandom::wipeUsed() {
+    if (used_ > wiped_) {
+        std::memset(block_.data() + wiped_, 0, used_ - wiped_);
+    }
+    wiped_ = used_;
 }
 
 bool SystemRandom::tryRefill() {
@@ -122,6 +139,7 @@ bool SystemRandom::tryRefill() {
         return false;
     }
     used_ = 0;
+    wiped_ = 0;
     return true;
 }
 
@@ -140,46 +158,56 @@ void SystemRandom::setRead(SystemRead read) {
 }
 
 template <typename Word> Word SystemRandom::next() {
-    if (block_.size() - used_ < sizeof(Word))
+    if (block_.size() - used_ < sizeof(Word)) {
+        // The rest of the block is too short for a word: it is not drawn from, and the refill
+        // overwrites all of it.
         refill();
+    }
     Word word;
     std::memcpy(&word, block_.data() + used_, sizeof(Word));
-    // Clearing the bytes as they are handed out keeps only not-yet-used randomness in the block,
-    // so the bytes behind a password that was shown do not stay around until the next refill.
-    std::memset(block_.data() + used_, 0, sizeof(Word));
     used_ += sizeof(Word);
     return word;
 }
 
 std::uint32_t SystemRandom::next32() {
-    return next<std::uint32_t>();
+    const std::uint32_t word = next<std::uint32_t>();
+    wipeUsed();
+    return word;
 }
 
 // Multiply-shift maps a word of B bits onto [0, n) with at most one extra preimage per result;
 // rejecting the few products whose low half falls under 2^B mod n evens those out exactly.
-template <typename Word> std::uint32_t SystemRandom::belowWith(std::uint32_t n) {
+// The threshold is below n, so a word is drawn again rarely: for a pool of 83 characters and
+// bytes, 7 times in 256.
+template <typename Word> void SystemRandom::fillWith(std::uint32_t n, std::uint32_t* out, std::size_t count) {
     constexpr int kBits = 8 * sizeof(Word);
     constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
-    std::uint64_t product = std::uint64_t{next<Word>()} * n;
-    std::uint64_t low = product & kMask;
-    if (low < n) {
-        const std::uint64_t threshold = ((kMask + 1) - n) % n;
-        while (low < threshold) {
+    const std::uint64_t threshold = ((kMask + 1) - n) % n;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t product = 0;
+        do {
             product = std::uint64_t{next<Word>()} * n;
-            low = product & kMask;
-        }
+        } while ((product & kMask) < threshold);
+        out[i] = static_cast<std::uint32_t>(product >> kBits);
     }
-    return static_cast<std::uint32_t>(product >> kBits);
 }
 
 std::uint32_t SystemRandom::below(std::uint32_t n) {
+    std::uint32_t index = 0;
+    fillBelow(n, &index, 1);
+    return index;
+}
+
+void SystemRandom::fillBelow(std::uint32_t n, std::uint32_t* out, std::size_t count) {
     if (n <= 1)
-        return 0;
-    if (n <= 0x100)
-        return belowWith<std::uint8_t>(n);
-    if (n <= 0x10000)
-        return belowWith<std::uint16_t>(n);
-    return belowWith<std::uint32_t>(n);
+        std::fill(out, out + count, 0u);
+    else if (n <= 0x100)
+        fillWith<std::uint8_t>(n, out, count);
+    else if (n <= 0x10000)
+        fillWith<std::uint16_t>(n, out, count);
+    else
+        fillWith<std::uint32_t>(n, out, count);
+    wipeUsed();
 }
 
 namespace {

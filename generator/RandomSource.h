@@ -25,6 +25,11 @@ public:
     // A uniformly distributed index in [0, n); n must be at least 1. Throws RandomSourceError
     // when no randomness is to be had.
     virtual std::uint32_t below(std::uint32_t n) = 0;
+
+    // Fills out[0] to out[count - 1] with indices as below(n) draws them, in that order. The
+    // generator asks for a whole password's indices at once, so that a source can draw them
+    // in one loop instead of one call per character.
+    virtual void fillBelow(std::uint32_t n, std::uint32_t* out, std::size_t count);
 };
 
 // Fills the buffer from the operating system's CSPRNG: getrandom() on Linux, /dev/urandom
@@ -35,10 +40,16 @@ bool readSystemRandom(unsigned char* buffer, std::size_t size);
 // How a SystemRandom reads the system: fills the whole buffer, or gives false.
 using SystemRead = std::function<bool(unsigned char* buffer, std::size_t size)>;
 
-// The operating system's CSPRNG, read in blocks so that a password costs a handful of copies
-// rather than one system call per character. Indices are drawn without modulo bias, from as
-// few random bytes as the range needs (one byte for a pool of up to 256 characters), so the
-// system's randomness goes four times as far.
+// The operating system's CSPRNG, read in blocks of 64 KiB so that the system call is a small
+// part of the cost even of a million passwords. Indices are drawn without modulo bias, from as
+// few random bytes as the range needs (one byte for a pool of up to 256 characters), by
+// multiply-shift with the rare rejection that makes it exact, so no random byte is wasted.
+// The bytes come straight from the system rather than from a ChaCha20 stream keyed from it:
+// measured on a million passwords of 16, the kernel's generator costs about a third of the
+// time, so a user-space stream would gain little and add a key to guard. Every guarantee
+// stays the system's own: the bytes are as unpredictable as the system makes them, indices
+// are exactly uniform, bytes once handed out are cleared, and a system without a secure
+// source makes every draw throw (status 1 for a batch run) instead of falling back.
 // Not thread-safe: the program draws on the user-interface thread only.
 class SystemRandom final : public RandomSource {
 public:
@@ -48,6 +59,7 @@ public:
     SystemRandom& operator=(const SystemRandom&) = delete;
 
     std::uint32_t below(std::uint32_t n) override;
+    void fillBelow(std::uint32_t n, std::uint32_t* out, std::size_t count) override;
     std::uint32_t next32();
 
     // Reads the next block ahead when nothing of the current one is left; false when the
@@ -57,17 +69,22 @@ public:
     // Reads through another function from now on, dropping what was read ahead (tests).
     void setRead(SystemRead read);
 
+    // Bytes asked of the system at a time: a million passwords of 16 characters take about
+    // 250 reads, so the system call is a small part of the cost of a password.
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
 private:
     template <typename Word> Word next();
-    template <typename Word> std::uint32_t belowWith(std::uint32_t n);
+    template <typename Word> void fillWith(std::uint32_t n, std::uint32_t* out, std::size_t count);
     bool tryRefill();
     void refill();
     void discardBlock();
+    void wipeUsed();
 
-    static constexpr std::size_t kBlockBytes = 4096;
     SystemRead read_;
     std::array<unsigned char, kBlockBytes> block_{};
     std::size_t used_ = kBlockBytes;
+    std::size_t wiped_ = kBlockBytes; // the bytes before it that were handed out are cleared
 };
 
 // Makes the process-wide source and checks that the system offers randomness. Called once by

@@ -9,6 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <new>
 #include <optional>
@@ -212,6 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
         PoolCase{"DuplicatesKept", {"A", "aab", std::nullopt, "A"}, {"A", "a", "a", "b", "A"}},
         PoolCase{
             "MultiByteCodePoints", {"ÄÖÜ", "äöü", "€", std::nullopt}, {"Ä", "Ö", "Ü", "ä", "ö", "ü", "€"}},
+        // A sequence begun at the end of one set and ended in the next is one character of the
+        // joined pool.
+        PoolCase{"SequenceAcrossTwoSets",
+                 {"A\xC3",
+                  "\xA4"
+                  "b",
+                  std::nullopt, std::nullopt},
+                 {"A", "\xC3\xA4", "b"}},
         PoolCase{
             "MalformedBytesLeftOut", {"\xE2\x28\xA1", std::nullopt, "7\xE2\x82", std::nullopt}, {"(", "7"}}),
     caseName);
@@ -492,6 +503,60 @@ TEST(GeneratorMultiByte, YieldsExactlyTheRequestedNumberOfWholeCodePoints) {
         }
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// What a large pool costs.
+
+#ifdef __GLIBC__
+// Bytes the allocator hands out at this moment, small blocks and mapped ones alike.
+std::size_t bytesInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+#endif
+
+struct LargeSetCase {
+    const char* name;
+    std::string unit;     // repeated to make the set
+    std::size_t poolUnit; // pool elements per unit
+};
+
+class GeneratorLargeSet : public ::testing::TestWithParam<LargeSetCase> {};
+
+// A pasted or loaded set of megabytes must cost a few times its size, not a string object per
+// character: the pool's memory, the copy of the sets it was built from included, stays within
+// six times the set's size plus the fixed tables.
+TEST_P(GeneratorLargeSet, KeepsThePoolWithinAFewTimesTheSetSize) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "counts the allocator's bytes through glibc";
+#else
+    const LargeSetCase& c = GetParam();
+    constexpr std::size_t kSetBytes = 4u << 20;
+    std::string set;
+    set.reserve(kSetBytes + c.unit.size());
+    while (set.size() < kSetBytes) {
+        set += c.unit;
+    }
+    TQuillarc generator;
+    apply(generator, {"A", set, "1", "#"});
+    generator.PasswordLength = 16;
+    const std::size_t before = bytesInUse();
+    const std::string password = generator.GeneratePassword();
+    const std::size_t growth = bytesInUse() - std::min(before, bytesInUse());
+    EXPECT_EQ(splitCodePoints(password).size(), 16u);
+    EXPECT_LE(growth, 6 * set.size() + (2u << 20)) << "bytes held after building the pool";
+    const std::vector<std::string> pool = generator.CharacterPool();
+    ASSERT_EQ(pool.size(), 3 + set.size() / c.unit.size() * c.poolUnit);
+    EXPECT_EQ(pool[1], splitCodePoints(c.unit).front());
+    EXPECT_EQ(pool.back(), "#");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeneratorLargeSet,
+                         ::testing::Values(LargeSetCase{"SingleBytes", "abcdefgh", 8},
+                                           LargeSetCase{"MostlySingleBytes", "abcdefg\xC3\xA4", 8},
+                                           LargeSetCase{"ThreeByteCharacters", "\xE2\x82\xAC", 1}),
+                         caseName);
 
 // ---------------------------------------------------------------------------------------------
 // The length box.

@@ -99,6 +99,25 @@ TEST(SystemRandomBlocks, SeparateSourcesDrawDifferentWords) {
     EXPECT_LE(equal, 1);
 }
 
+// A read per few thousand bytes would make the system call the larger part of the cost of a
+// batch; and an index below 256 needs one random byte, not a whole word.
+TEST(SystemRandomBlocks, ReadsLargeBlocksAndSpendsOneByteOnASmallIndex) {
+    std::vector<std::size_t> reads;
+    SystemRandom random([&reads](unsigned char* buffer, std::size_t size) {
+        reads.push_back(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            buffer[i] = static_cast<unsigned char>(i);
+        }
+        return true;
+    });
+    constexpr std::size_t kDraws = 64 * 1024;
+    for (std::size_t i = 0; i < kDraws; ++i) {
+        ASSERT_EQ(random.below(256), i % 256) << "draw " << i;
+    }
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_GE(reads.front(), kDraws);
+}
+
 // ---------------------------------------------------------------------------------------------
 // A system that offers no randomness, from the start or after a while.
 
@@ -122,8 +141,8 @@ TEST(SystemRandomFailure, ThrowsInsteadOfDrawingFromAFailedRead) {
     for (const int blocks : {0, 2}) {
         int reads = 0;
         SystemRandom random(BreakingRead{blocks, &reads});
-        // One 32-bit word takes four bytes of a 4096-byte block.
-        for (int word = 0; word < blocks * 1024; ++word) {
+        // One 32-bit word takes four bytes of a block.
+        for (std::size_t word = 0; word < static_cast<std::size_t>(blocks) * SystemRandom::kBlockBytes / 4; ++word) {
             ASSERT_EQ(random.next32(), 0x5A5A5A5Au);
         }
         EXPECT_THROW(random.next32(), RandomSourceError) << "after " << blocks << " blocks";
