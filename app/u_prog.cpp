@@ -407,7 +407,11 @@ void Tprog::CreatePW() {
         ed_pw->clear();
         return;
     }
-    TQuillarc generator;
+    if (!generator_)
+        generator_ = std::make_unique<TQuillarc>();
+    TQuillarc& generator = *generator_;
+    // A length text that is no number means the default length, as on a new generator.
+    generator.PasswordLength = TQuillarc().PasswordLength;
     const PasswordSettings settings = passwordSettings();
     configureGenerator(generator, settings);
     const std::string password = generator.GeneratePassword();

@@ -126,6 +126,9 @@ private:
     void reportGenerationFailure(GenerationFailure failure);
 
     std::unique_ptr<Tdialog_history> history_;
+    // Kept from one password to the next, so that its pool is built again only when the sets
+    // or the class switches change: a large set costs its build once, not at every Create.
+    std::unique_ptr<TQuillarc> generator_;
     // Item numbers of the declared settings, kept for the run.
     int itemLettersUpperCase_ = -1;
     int itemLettersLowerCase_ = -1;
