@@ -4,6 +4,10 @@
 
 namespace quillarc {
 
+class SettingsModel;
+class TDocINI;
+class TQuillarc;
+
 // The character sets and options that CreatePW reads besides the window's own controls.
 struct PasswordSettings {
     std::string lettersUpperCase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -15,5 +19,43 @@ struct PasswordSettings {
     bool clearClipboardAfter30Seconds = false;
     bool saveCreatedPasswordsInHistory = true;
 };
+
+// The settings items of the program's own tab, by their numbers in the settings model.
+struct PasswordSettingsItems {
+    int lettersUpperCase = -1;
+    int lettersLowerCase = -1;
+    int digits = -1;
+    int specialCharacters = -1;
+    int atLeastOneOfEachClass = -1;
+    int newPasswordForClipboard = -1;
+    int clearClipboard = -1;
+    int saveInHistory = -1;
+};
+
+// Declares the program's tab and its items in the model, in the same order for the window and
+// for a batch run, so that both read the same items from a settings file.
+PasswordSettingsItems declarePasswordSettings(SettingsModel& model);
+
+// The values of the declared items, or the defaults where an item is missing.
+PasswordSettings readPasswordSettings(const SettingsModel& model, const PasswordSettingsItems& items);
+
+// What the main window's own controls hold: the length box and the four class boxes. These are
+// kept in the "password" section of a settings file, beside the items of the settings model.
+struct PasswordSwitches {
+    std::string length = "10";
+    bool useLettersUpperCase = true;
+    bool useLettersLowerCase = true;
+    bool useDigits = true;
+    bool useSpecialCharacters = true;
+};
+
+inline constexpr const char* kPasswordSection = "password";
+
+// Reads the switches from a loaded settings document; what it lacks keeps its value.
+void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches);
+
+// Sets the generator up from the switches and the settings, as a password of the window is made.
+void configurePasswordGenerator(TQuillarc& generator, const PasswordSwitches& switches,
+                                const PasswordSettings& settings);
 
 } // namespace quillarc

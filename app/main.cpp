@@ -2,6 +2,7 @@
 #include "BatchOutput.h"
 #include "CoreDumps.h"
 #include "OrbProgObj.h"
+#include "ProgramFile.h"
 #include "ProgramPictures.h"
 #include "ProgramStrings.h"
 #include "RandomSource.h"
@@ -34,6 +35,8 @@ int main(int argc, char* argv[]) {
     // Before anything else, so that no password or random block can ever end up in a dump.
     quillarc::disableCoreDumps();
 #endif
+    // Entries that the window writes name the command-line front that started it, if any.
+    quillarc::adoptProgramFileFromFront();
     // Help and version are answered before Qt looks for a display, so they work anywhere.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     switch (quillarc::earlyAction(arguments)) {

@@ -274,27 +274,15 @@ void Tprog::setIdentity() {
 }
 
 void Tprog::declareSettings() {
-    TOrbProgObj& program = *OrbProgObj;
-    // settingsLoad reads this section, so a file that holds only a length is settings.
-    program.settings().model().DeclareOwnerSection("password");
-    const int tab = program.SettingsAddTab(14, "general");
-    program.SettingsAddLabel(tab, 348, true, false, 0, 0);
-    itemLettersUpperCase_ = program.SettingsAddCustomInput(tab, 349, false, "letters_uppercase",
-                                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ", false, 0, -1);
-    itemLettersLowerCase_ = program.SettingsAddCustomInput(tab, 350, false, "letters_lowercase",
-                                                           "abcdefghijklmnopqrstuvwxyz", false, 0, -1);
-    itemDigits_ = program.SettingsAddCustomInput(tab, 311, false, "digits", "0123456789", false, 0, -1);
-    itemSpecialCharacters_ = program.SettingsAddCustomInput(tab, 351, false, "specialcharacters",
-                                                            "!?.:,_(){}[]/\\%@#$~-+", false, 0, -1);
-    program.SettingsAddLabel(tab, 19, true, false, 0, 0);
-    itemAtLeastOneOfEachClass_ =
-        program.SettingsAddCheckBox(tab, 3, false, "atleastoneofeachcharacterclass", true, false, 0);
-    itemNewPasswordForClipboard_ =
-        program.SettingsAddCheckBox(tab, 4, false, "createnewpasswordforclipboard", false, false, 0);
-    itemClearClipboard_ =
-        program.SettingsAddCheckBox(tab, 11, false, "clearclipboardafter30seconds", false, false, 0);
-    itemSaveInHistory_ =
-        program.SettingsAddCheckBox(tab, 5, false, "savecreatedpasswordsinhistory", true, false, 0);
+    const PasswordSettingsItems items = declarePasswordSettings(OrbProgObj->settings().model());
+    itemLettersUpperCase_ = items.lettersUpperCase;
+    itemLettersLowerCase_ = items.lettersLowerCase;
+    itemDigits_ = items.digits;
+    itemSpecialCharacters_ = items.specialCharacters;
+    itemAtLeastOneOfEachClass_ = items.atLeastOneOfEachClass;
+    itemNewPasswordForClipboard_ = items.newPasswordForClipboard;
+    itemClearClipboard_ = items.clearClipboard;
+    itemSaveInHistory_ = items.saveInHistory;
 }
 
 void Tprog::settingsSave(TDocINI& document) {
@@ -306,14 +294,21 @@ void Tprog::settingsSave(TDocINI& document) {
 }
 
 void Tprog::settingsLoad(const TDocINI& document) {
+    // Read by the same rule as a batch run; what the file lacks keeps the window's value.
+    PasswordSwitches switches;
+    switches.length = cb_length->currentText().toStdString();
+    switches.useLettersUpperCase = cb_use_letters_uppercase->isChecked();
+    switches.useLettersLowerCase = cb_use_letters_lowercase->isChecked();
+    switches.useDigits = cb_use_digits->isChecked();
+    switches.useSpecialCharacters = cb_use_specialcharacters->isChecked();
+    readPasswordSwitches(document, switches);
     // Setting the length text raises its change event, which makes a new password.
-    cb_length->setEditText(QString::fromStdString(
-        document.ReadString("password", "length", cb_length->currentText().toStdString())));
-    for (const auto& [key, box] : {std::pair{"use_letters_uppercase", cb_use_letters_uppercase},
-                                   std::pair{"use_letters_lowercase", cb_use_letters_lowercase},
-                                   std::pair{"use_digits", cb_use_digits},
-                                   std::pair{"use_specialcharacters", cb_use_specialcharacters}})
-        box->setChecked(document.ReadBool("password", key, box->isChecked()));
+    cb_length->setEditText(QString::fromStdString(switches.length));
+    for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
+                                     std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
+                                     std::pair{switches.useDigits, cb_use_digits},
+                                     std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
+        box->setChecked(value);
     dropPendingClipboardClearIfOff();
 }
 
@@ -363,25 +358,16 @@ void Tprog::FormShow() {
 }
 
 PasswordSettings Tprog::passwordSettings() const {
-    const PasswordSettings defaults;
-    const TOrbProgObj& program = *OrbProgObj;
-    PasswordSettings settings;
-    settings.lettersUpperCase =
-        program.SettingsGetCustomInputText(itemLettersUpperCase_, defaults.lettersUpperCase);
-    settings.lettersLowerCase =
-        program.SettingsGetCustomInputText(itemLettersLowerCase_, defaults.lettersLowerCase);
-    settings.digits = program.SettingsGetCustomInputText(itemDigits_, defaults.digits);
-    settings.specialCharacters =
-        program.SettingsGetCustomInputText(itemSpecialCharacters_, defaults.specialCharacters);
-    settings.atLeastOneOfEachCharacterClass =
-        program.SettingsGetCheckBoxValue(itemAtLeastOneOfEachClass_, defaults.atLeastOneOfEachCharacterClass);
-    settings.createNewPasswordForClipboard = program.SettingsGetCheckBoxValue(
-        itemNewPasswordForClipboard_, defaults.createNewPasswordForClipboard);
-    settings.clearClipboardAfter30Seconds =
-        program.SettingsGetCheckBoxValue(itemClearClipboard_, defaults.clearClipboardAfter30Seconds);
-    settings.saveCreatedPasswordsInHistory =
-        program.SettingsGetCheckBoxValue(itemSaveInHistory_, defaults.saveCreatedPasswordsInHistory);
-    return settings;
+    PasswordSettingsItems items;
+    items.lettersUpperCase = itemLettersUpperCase_;
+    items.lettersLowerCase = itemLettersLowerCase_;
+    items.digits = itemDigits_;
+    items.specialCharacters = itemSpecialCharacters_;
+    items.atLeastOneOfEachClass = itemAtLeastOneOfEachClass_;
+    items.newPasswordForClipboard = itemNewPasswordForClipboard_;
+    items.clearClipboard = itemClearClipboard_;
+    items.saveInHistory = itemSaveInHistory_;
+    return readPasswordSettings(OrbProgObj->settings().model(), items);
 }
 
 void Tprog::configureGenerator(TQuillarc& generator, const PasswordSettings& settings) const {

@@ -7,6 +7,13 @@
 include(GNUInstallDirs)
 
 install(TARGETS quillarc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where the program is two files, the window program lies beside the command-line front, which
+# looks for it there; both then share the program folder that settings may be kept in.
+set(quillarc_programs quillarc)
+if(TARGET quillarc-window)
+    install(TARGETS quillarc-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    list(APPEND quillarc_programs quillarc-window)
+endif()
 
 if(NOT UNIX OR APPLE)
     return()
@@ -14,15 +21,19 @@ endif()
 
 # Resolving every symbol at start lets the loader make the whole global offset table
 # read-only, as Debian builds its own programs.
-target_link_options(quillarc PRIVATE LINKER:-z,now)
+foreach(quillarc_program IN LISTS quillarc_programs)
+    target_link_options(${quillarc_program} PRIVATE LINKER:-z,now)
+endforeach()
 # A stripped install (install/strip, the package) also drops the compiler's notes, which
 # only make the program bigger.
-install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillarc\"
-                        COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+foreach(quillarc_program IN LISTS quillarc_programs)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${quillarc_program}\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endforeach()
 
 set(quillarc_linux_dir ${PROJECT_SOURCE_DIR}/resources/linux)
 set(quillarc_generated_dir ${PROJECT_BINARY_DIR}/packaging)

@@ -1,12 +1,12 @@
 # The program's version comes from one place: the compilation date that the program object
-# carries (TOrbProgObj::ProgCompilationDate, "YYYY/MM/DD"), from which the program computes
+# carries (kProgCompilationDate in ProgramTexts.h, "YYYY/MM/DD"), from which the program computes
 # "YY.M.D" for its information dialog and --version. The project version, the .deb, the
 # AppStream release and the manual page read the same date here, so that none of them can
 # tell another version than the program itself.
 #
 # Sets QUILLARC_VERSION ("20.2.24") and QUILLARC_RELEASE_DATE ("2020-02-24"), and the parts
 # QUILLARC_RELEASE_YEAR, _MONTH and _DAY as numbers.
-set(_quillarc_version_source "${CMAKE_CURRENT_LIST_DIR}/../framework/program/OrbProgObj.h")
+set(_quillarc_version_source "${CMAKE_CURRENT_LIST_DIR}/../framework/program/ProgramTexts.h")
 file(STRINGS "${_quillarc_version_source}" _quillarc_date_line REGEX "ProgCompilationDate = \"")
 if(NOT _quillarc_date_line MATCHES "ProgCompilationDate = \"([0-9][0-9][0-9][0-9])[/.-]([0-9][0-9])[/.-]([0-9][0-9])\"")
     # The program also reads a day-first date; the packages need the full year first.

@@ -1,9 +1,11 @@
 #include "OrbProgObj.h"
 
+#include "CommandLine.h"
 #include "KelConfig.h"
 #include "KelInstanceManager.h"
 #include "KelSplashScreen.h"
 #include "ModalSeam.h"
+#include "ProgramFilePath.h"
 #include "SprResGlobal.h"
 #include "ToolkitLanguage.h"
 #include "UiText.h"
@@ -14,7 +16,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -194,7 +195,7 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
     UpdateTitle();
 
     if (ShowWarningIfAppIsNotExtracted)
-        WarnIfRunFromZipFolder(QCoreApplication::applicationFilePath());
+        WarnIfRunFromZipFolder(programFilePath());
     // A hidden start shows neither the main window nor the splash; this program enables
     // neither "-hide" nor "-tray", so only batch mode hides it.
     const bool hidden = (EnableParameterHide && isSwitch(arguments, "-hide")) ||
@@ -238,7 +239,7 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
         thanks.append(qs(line));
     infoDialog_->setInfoThanks(thanks);
 
-    sortCommandLine(arguments);
+    sortCommandLine();
 
     if (batchMode_)
         return false;
@@ -255,34 +256,20 @@ bool TOrbProgObj::StartProgram(const QStringList& arguments) {
     return true;
 }
 
-void TOrbProgObj::sortCommandLine(const QStringList& arguments) {
-    SettingsModel& model = settings_->model();
-    const QString extension = QString::fromStdString(ProgFileExtSettings());
-    QStringList files;
-    QStringList folders;
-    BatchOptionList options;
-    QStringList others;
-    settingsFilesNotLoaded_.clear();
-    for (const QString& argument : arguments) {
-        const QFileInfo info(argument);
-        if (info.suffix().compare(extension, Qt::CaseInsensitive) == 0) {
-            if (!model.LoadSettings(argument.toStdString(), false))
-                settingsFilesNotLoaded_.append(argument);
-        } else if (info.isDir()) {
-            folders.append(argument);
-        } else if (info.exists()) {
-            files.append(argument);
-        } else if (argument == QLatin1String("-batch") || argument == QLatin1String("-cl")) {
-            // Read at the start already.
-        } else if (const qsizetype equals = argument.indexOf(QLatin1Char('=')); equals >= 0) {
-            options.emplace_back(argument.left(equals).toStdString(), argument.mid(equals + 1).toStdString());
-        } else {
-            others.append(argument);
-        }
-    }
-    const bool anything = !files.isEmpty() || !folders.isEmpty() || !options.empty() || !others.isEmpty();
-    if (batchMode_ && anything && isSignalConnected(QMetaMethod::fromSignal(&TOrbProgObj::OnBatchProcess)))
-        Q_EMIT OnBatchProcess(files, folders, options, others);
+void TOrbProgObj::sortCommandLine() {
+    const auto texts = [](const std::vector<std::string>& list) {
+        QStringList result;
+        for (const std::string& text : list)
+            result.append(qs(text));
+        return result;
+    };
+    const SortedCommandLine sorted =
+        quillarc::sortCommandLine(settings_->model().CommandLine, settings_->model());
+    settingsFilesNotLoaded_ = texts(sorted.settingsFilesNotLoaded);
+    if (batchMode_ && sorted.anything() &&
+        isSignalConnected(QMetaMethod::fromSignal(&TOrbProgObj::OnBatchProcess)))
+        Q_EMIT OnBatchProcess(texts(sorted.files), texts(sorted.folders), sorted.options,
+                              texts(sorted.others));
 }
 
 bool TOrbProgObj::handOverToOtherInstance(const QStringList& arguments) {

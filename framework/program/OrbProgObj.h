@@ -63,7 +63,7 @@ public:
     std::string ProgNameDE;
     ProgramWebsites ProgWebsites;
     std::string ProgYear = "2008";
-    static constexpr std::string_view ProgCompilationDate = "2020/02/24";
+    static constexpr std::string_view ProgCompilationDate = kProgCompilationDate;
     std::string ProgCompilationYear() const;
     static std::string ProgVersion();
     std::string versionCode() const;
@@ -190,7 +190,7 @@ private:
     bool handOverToOtherInstance(const QStringList& arguments);
     void activateFromOtherInstance();
     // Loads the settings files of the command line and sorts the rest for the batch work.
-    void sortCommandLine(const QStringList& arguments);
+    void sortCommandLine();
 
     QMainWindow* owner_;
     TSettingsObj* settings_;

@@ -10,6 +10,9 @@
 namespace quillarc {
 
 // From the compilation date ("2020/02/24" gives "20.2.24", "200224" and "2020").
+// The day this version was finished; the version texts are made from it.
+inline constexpr std::string_view kProgCompilationDate = "2020/02/24";
+
 std::string versionFromDate(std::string_view date);
 std::string versionCodeFromDate(std::string_view date);
 std::string compilationYearFromDate(std::string_view date);

@@ -7,6 +7,7 @@
 #include "KelSettingsObject.h"
 #include "Languages.h"
 #include "PaddingButton.h"
+#include "ProgramFilePath.h"
 #include "ProgramTexts.h"
 #include "SystemIntegrationDialogs.h"
 #include "UiText.h"
@@ -308,10 +309,10 @@ void TSOWindow::buildSystemIntegrationPage() {
     };
     if (TPaddingButton* button = section(QStringLiteral("fileassociations"), model.TabFileAssociations))
         connectClick(button, this, [&model] {
-            ShowFileAssociationsDialog(
-                QString::fromStdString(model.ProgName), QCoreApplication::applicationFilePath(),
-                offeredFileTypes(model.FileExtensionSettings, model.ProgFileExtSettings(), Str(11),
-                                 englishFrameworkText(11), model.FileExtensions));
+            ShowFileAssociationsDialog(QString::fromStdString(model.ProgName), programFilePath(),
+                                       offeredFileTypes(model.FileExtensionSettings,
+                                                        model.ProgFileExtSettings(), Str(11),
+                                                        englishFrameworkText(11), model.FileExtensions));
         });
     if (TPaddingButton* button = section(QStringLiteral("programshortcut"), model.TabProgramShortCut))
         connectClick(button, this, [] {
@@ -327,8 +328,8 @@ void TSOWindow::buildSystemIntegrationPage() {
         connectClick(button, this, [&model] {
             const int options = kAutostartOfferNone | kAutostartOfferNormal |
                                 (model.EnableParameterTray ? kAutostartOfferTray : 0);
-            ShowAutostartDialog(QString::fromStdString(model.ProgName),
-                                QCoreApplication::applicationFilePath(), options, model.EnableBatchProcessor);
+            ShowAutostartDialog(QString::fromStdString(model.ProgName), programFilePath(), options,
+                                model.EnableBatchProcessor);
         });
     addHelpPanel(page, QStringLiteral("hp_systemintegration"), owner_.ProgURLRef);
 }

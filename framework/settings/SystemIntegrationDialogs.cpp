@@ -6,6 +6,7 @@
 #include "LanguageData.h"
 #include "ModalSeam.h"
 #include "PaddingButton.h"
+#include "ProgramFilePath.h"
 #include "SprResGlobal.h"
 #include "SystemIntegration.h"
 #include "UiText.h"
@@ -91,8 +92,8 @@ bool RequireAdministrator(const QString& restartParameter) {
         return false;
     // Only a start the system accepted replaces this instance; if the user turns the
     // elevation prompt down, the program goes on as it was.
-    if (restartAsAdministrator(QCoreApplication::applicationFilePath().toStdString(),
-                               restartParameter.toStdString(), ownerWindowHandle()))
+    if (restartAsAdministrator(programFilePath().toStdString(), restartParameter.toStdString(),
+                               ownerWindowHandle()))
         QApplication::closeAllWindows();
     return false;
 }

@@ -1,13 +1,12 @@
 #include "Dialogs.h"
+#include "ProgramFilePath.h"
 #include "UiText.h"
 #include "ZipLaunch.h"
-
-#include <QCoreApplication>
 
 namespace quillarc {
 
 bool IsRunFromZipFolder() {
-    return IsRunFromZipFolder(QCoreApplication::applicationFilePath().toStdString());
+    return IsRunFromZipFolder(programFilePath().toStdString());
 }
 
 bool WarnIfRunFromZipFolder(const QString& programFile) {

@@ -58,11 +58,14 @@ dpkg-deb -x "$deb" "$work/root" || exit 1
 root=$work/root
 
 # --- The program in the package: stripped, and it runs and tells the package's version.
+# "quillarc" answers the command line itself; the window program beside it opens the window.
 version=$(dpkg-deb -f "$deb" Version)
-case $(file -b "$root/usr/bin/quillarc") in
-    *ELF*", stripped"*) ;;
-    *) fail "usr/bin/quillarc is not a stripped executable: $(file -b "$root/usr/bin/quillarc")" ;;
-esac
+for program in quillarc quillarc-window; do
+    case $(file -b "$root/usr/bin/$program") in
+        *ELF*", stripped"*) ;;
+        *) fail "usr/bin/$program is not a stripped executable: $(file -b "$root/usr/bin/$program")" ;;
+    esac
+done
 run_program() {
     # A program that does not know the option would open its window: the time limit ends that.
     HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
@@ -71,6 +74,32 @@ run_program() {
 reported=$(run_program --version)
 [ "$reported" = "Quillarc $version" ] ||
     fail "the packaged program reports '$reported', the package is version $version"
+
+# --- The installed program starts both ways. A batch run prints passwords without a display
+# and without loading the toolkit.
+passwords=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME=$work/home \
+    XDG_CONFIG_HOME=$work/home/.config LD_DEBUG=libs LD_DEBUG_OUTPUT=$work/loader \
+    timeout 30 "$root/usr/bin/quillarc" -batch count=3 length=12 2>&1)
+[ "$(grep -cxE '.{12}' <<<"$passwords")" = 3 ] && [ "$(wc -l <<<"$passwords")" = 3 ] ||
+    fail "the packaged program does not print three passwords in batch mode: $passwords"
+! grep -qs libQt6 "$work"/loader.* || fail "a batch run of the packaged program loads the toolkit"
+# Any other start reaches the window program, here on the offscreen platform.
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+    XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$root/usr/bin/quillarc" >"$work/window.log" 2>&1 &
+window_pid=$!
+window_program=$(readlink -f "$root/usr/bin/quillarc-window")
+running=
+for _ in $(seq 300); do
+    running=$(readlink "/proc/$window_pid/exe")
+    [ "$running" = "$window_program" ] && break
+    sleep 0.1
+done
+kill "$window_pid" 2>/dev/null
+wait "$window_pid" 2>/dev/null
+[ "$running" = "$window_program" ] ||
+    fail "a window start of the packaged program runs '$running', not the window program: $(cat "$work/window.log")"
 
 # --- The manual page: formats without a warning, and documents every option that --help names.
 manual_page=$root/usr/share/man/man1/quillarc.1.gz
@@ -106,6 +135,7 @@ done
 # --- Contents: exactly these files, owned by root, with the usual modes.
 expected_files=$(sort <<LIST
 usr/bin/quillarc
+usr/bin/quillarc-window
 $desktop_file
 $metainfo_file
 $mime_file
@@ -132,7 +162,7 @@ while read -r mode owner _ _ _ path _; do
     [ "$owner" = root/root ] || fail "$path is owned by $owner"
     case $mode:$path in
         d*) wanted=drwxr-xr-x ;;
-        *:./usr/bin/quillarc) wanted=-rwxr-xr-x ;;
+        *:./usr/bin/quillarc | *:./usr/bin/quillarc-window) wanted=-rwxr-xr-x ;;
         *) wanted=-rw-r--r-- ;;
     esac
     [ "$mode" = "$wanted" ] || fail "$path has mode $mode, expected $wanted"

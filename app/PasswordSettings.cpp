@@ -1,0 +1,87 @@
+#include "PasswordSettings.h"
+
+#include "KelDocINI.h"
+#include "KelQuillarc.h"
+#include "SettingsModel.h"
+#include "SprResGlobal.h"
+
+namespace quillarc {
+
+namespace {
+
+// Item captions are program strings, numbered after the framework's own.
+int programString(int number) {
+    return kFirstProgramString + number;
+}
+
+} // namespace
+
+PasswordSettingsItems declarePasswordSettings(SettingsModel& model) {
+    // The main window reads this section itself, so a file that holds only a length is settings.
+    model.DeclareOwnerSection(kPasswordSection);
+    PasswordSettingsItems items;
+    const int tab = model.AddTab(14, "general");
+    model.AddLabel(tab, 348, true, false, 0, 0);
+    items.lettersUpperCase = model.AddCustomInput(tab, 349, false, "letters_uppercase",
+                                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ", false, 0, -1);
+    items.lettersLowerCase = model.AddCustomInput(tab, 350, false, "letters_lowercase",
+                                                  "abcdefghijklmnopqrstuvwxyz", false, 0, -1);
+    items.digits = model.AddCustomInput(tab, 311, false, "digits", "0123456789", false, 0, -1);
+    items.specialCharacters =
+        model.AddCustomInput(tab, 351, false, "specialcharacters", "!?.:,_(){}[]/\\%@#$~-+", false, 0, -1);
+    model.AddLabel(tab, 19, true, false, 0, 0);
+    items.atLeastOneOfEachClass =
+        model.AddCheckBox(tab, programString(3), false, "atleastoneofeachcharacterclass", true, false, 0);
+    items.newPasswordForClipboard =
+        model.AddCheckBox(tab, programString(4), false, "createnewpasswordforclipboard", false, false, 0);
+    items.clearClipboard =
+        model.AddCheckBox(tab, programString(11), false, "clearclipboardafter30seconds", false, false, 0);
+    items.saveInHistory =
+        model.AddCheckBox(tab, programString(5), false, "savecreatedpasswordsinhistory", true, false, 0);
+    return items;
+}
+
+PasswordSettings readPasswordSettings(const SettingsModel& model, const PasswordSettingsItems& items) {
+    const PasswordSettings defaults;
+    PasswordSettings settings;
+    settings.lettersUpperCase = model.GetItemText(items.lettersUpperCase, defaults.lettersUpperCase);
+    settings.lettersLowerCase = model.GetItemText(items.lettersLowerCase, defaults.lettersLowerCase);
+    settings.digits = model.GetItemText(items.digits, defaults.digits);
+    settings.specialCharacters = model.GetItemText(items.specialCharacters, defaults.specialCharacters);
+    settings.atLeastOneOfEachCharacterClass =
+        model.GetItemChecked(items.atLeastOneOfEachClass, defaults.atLeastOneOfEachCharacterClass);
+    settings.createNewPasswordForClipboard =
+        model.GetItemChecked(items.newPasswordForClipboard, defaults.createNewPasswordForClipboard);
+    settings.clearClipboardAfter30Seconds =
+        model.GetItemChecked(items.clearClipboard, defaults.clearClipboardAfter30Seconds);
+    settings.saveCreatedPasswordsInHistory =
+        model.GetItemChecked(items.saveInHistory, defaults.saveCreatedPasswordsInHistory);
+    return settings;
+}
+
+void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches) {
+    switches.length = document.ReadString(kPasswordSection, "length", switches.length);
+    switches.useLettersUpperCase =
+        document.ReadBool(kPasswordSection, "use_letters_uppercase", switches.useLettersUpperCase);
+    switches.useLettersLowerCase =
+        document.ReadBool(kPasswordSection, "use_letters_lowercase", switches.useLettersLowerCase);
+    switches.useDigits = document.ReadBool(kPasswordSection, "use_digits", switches.useDigits);
+    switches.useSpecialCharacters =
+        document.ReadBool(kPasswordSection, "use_specialcharacters", switches.useSpecialCharacters);
+}
+
+void configurePasswordGenerator(TQuillarc& generator, const PasswordSwitches& switches,
+                                const PasswordSettings& settings) {
+    generator.SetPasswordLengthFromText(switches.length);
+    generator.UseLettersUpperCase = switches.useLettersUpperCase;
+    generator.UseLettersLowerCase = switches.useLettersLowerCase;
+    generator.UseDigits = switches.useDigits;
+    generator.UseSpecialCharacters = switches.useSpecialCharacters;
+    generator.CharsLettersUpperCase = settings.lettersUpperCase;
+    generator.CharsLettersLowerCase = settings.lettersLowerCase;
+    generator.CharsDigits = settings.digits;
+    generator.CharsSpecialCharacters = settings.specialCharacters;
+    generator.AtLeastOneCharacterFromEachCharacterClass = settings.atLeastOneOfEachCharacterClass;
+}
+
+} // namespace quillarc

@@ -1,0 +1,49 @@
+#include "CommandLine.h"
+
+#include "Utf8Path.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quillarc {
+
+std::string fileSuffix(std::string_view argument) {
+#ifdef _WIN32
+    const std::size_t separator = argument.find_last_of("/\\");
+#else
+    const std::size_t separator = argument.find_last_of('/');
+#endif
+    const std::string_view name =
+        separator == std::string_view::npos ? argument : argument.substr(separator + 1);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+}
+
+bool hasSettingsFileSuffix(std::string_view argument, const SettingsModel& model) {
+    return model.foldCase(fileSuffix(argument)) == model.foldCase(model.ProgFileExtSettings());
+}
+
+SortedCommandLine sortCommandLine(const std::vector<std::string>& arguments, SettingsModel& model) {
+    SortedCommandLine sorted;
+    for (const std::string& argument : arguments) {
+        std::error_code error;
+        const std::filesystem::path path = utf8Path(argument);
+        if (hasSettingsFileSuffix(argument, model)) {
+            if (!model.LoadSettings(argument, false))
+                sorted.settingsFilesNotLoaded.push_back(argument);
+        } else if (!argument.empty() && std::filesystem::is_directory(path, error)) {
+            sorted.folders.push_back(argument);
+        } else if (!argument.empty() && std::filesystem::exists(path, error)) {
+            sorted.files.push_back(argument);
+        } else if (argument == "-batch" || argument == "-cl") {
+            // Read at the start already.
+        } else if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+            sorted.options.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
+        } else {
+            sorted.others.push_back(argument);
+        }
+    }
+    return sorted;
+}
+
+} // namespace quillarc
