@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -68,14 +69,23 @@ std::string largeSet(std::int64_t megabytes, bool multiByte) {
     return set;
 }
 
+// Only the lower-case class, holding the large set: with the other classes enabled beside it
+// the class rule would almost never hold, and the retry bound, not the pool, would be timed.
+void useOnlyLowerCase(TQuillarc& generator, std::string set) {
+    generator.UseLettersUpperCase = false;
+    generator.UseDigits = false;
+    generator.UseSpecialCharacters = false;
+    generator.CharsLettersLowerCase = std::move(set);
+    generator.PasswordLength = 16;
+}
+
 // A batch of two from a large set: one pool build and two passwords.
 void BM_BatchOfTwoFromALargeSet(benchmark::State& state) {
     const std::string set = largeSet(state.range(0), state.range(1) != 0);
     std::string password;
     for (auto _ : state) {
         TQuillarc generator;
-        generator.CharsLettersLowerCase = set;
-        generator.PasswordLength = 16;
+        useOnlyLowerCase(generator, set);
         generator.GeneratePassword(password);
         generator.GeneratePassword(password);
         benchmark::DoNotOptimize(password.data());
@@ -92,8 +102,7 @@ BENCHMARK(BM_BatchOfTwoFromALargeSet)
 // with those it was built from remains.
 void BM_PasswordFromAKeptLargePool(benchmark::State& state) {
     TQuillarc generator;
-    generator.CharsLettersLowerCase = largeSet(state.range(0), false);
-    generator.PasswordLength = 16;
+    useOnlyLowerCase(generator, largeSet(state.range(0), false));
     std::string password;
     generator.GeneratePassword(password);
     for (auto _ : state) {
