@@ -22,7 +22,7 @@ build_dir=${BUILD_DIR:-$repo/build}
 runs=${RUNS:-3}
 apg_seconds=${APG_SECONDS:-60}
 # Our target: the program's batch mode at least this many times as fast as pwgen.
-pwgen_target=10
+pwgen_target=60
 
 missing=()
 command -v pwgen >/dev/null || missing+=(pwgen)
@@ -172,14 +172,18 @@ printf '  pwgen -1 -s -y 16 1                %8.4f s  %s MB peak\n' "$one_pwgen"
 
 # A settings file whose lower-case set is LARGE_SET_MB megabytes: two passwords from it. The pool
 # is built once from the whole set, so this shows what building it costs in time and memory.
+# Once with the lower-case class alone, and once beside the default classes: there the class rule
+# almost never holds, so each password also makes the 1,000,001 candidates of the retry bound.
 large_mb=${LARGE_SET_MB:-50}
-large=$work/large.qks
-{
+large_file() {
     printf '[general]\r\nletters_lowercase='
     head -c $((large_mb * 1024 * 1024)) /dev/zero | tr '\0' 'q'
-    printf '\r\n[password]\r\nlength=16\r\n'
-} >"$large"
-large_batch=("${program_env[@]}" "$program" -batch "$large" count=2)
-large_time=$(seconds "${large_batch[@]}")
-printf '\nA settings file with a %d MB set, -batch count=2:  %s s  %s MB peak  (target <= 1 s, <= 400 MB)\n' \
-    "$large_mb" "$large_time" "$(peak_mb "${large_batch[@]}")"
+    printf '\r\n[password]\r\nlength=16\r\n%b' "$1"
+}
+large_file 'use_letters_uppercase=0\r\nuse_digits=0\r\nuse_specialcharacters=0\r\n' >"$work/large-alone.qks"
+large_file '' >"$work/large-beside.qks"
+printf '\nA settings file with a %d MB set, -batch count=2 (target <= 1 s, <= 400 MB):\n' "$large_mb"
+for kind in alone beside; do
+    large_batch=("${program_env[@]}" "$program" -batch "$work/large-$kind.qks" count=2)
+    printf '  %-7s %8s s  %s MB peak\n' "$kind" "$(seconds "${large_batch[@]}")" "$(peak_mb "${large_batch[@]}")"
+done
