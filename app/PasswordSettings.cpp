@@ -5,6 +5,8 @@
 #include "SettingsModel.h"
 #include "SprResGlobal.h"
 
+#include <utility>
+
 namespace quillarc {
 
 namespace {
@@ -71,16 +73,16 @@ void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches) {
 }
 
 void configurePasswordGenerator(TQuillarc& generator, const PasswordSwitches& switches,
-                                const PasswordSettings& settings) {
+                                PasswordSettings settings) {
     generator.SetPasswordLengthFromText(switches.length);
     generator.UseLettersUpperCase = switches.useLettersUpperCase;
     generator.UseLettersLowerCase = switches.useLettersLowerCase;
     generator.UseDigits = switches.useDigits;
     generator.UseSpecialCharacters = switches.useSpecialCharacters;
-    generator.CharsLettersUpperCase = settings.lettersUpperCase;
-    generator.CharsLettersLowerCase = settings.lettersLowerCase;
-    generator.CharsDigits = settings.digits;
-    generator.CharsSpecialCharacters = settings.specialCharacters;
+    generator.CharsLettersUpperCase = std::move(settings.lettersUpperCase);
+    generator.CharsLettersLowerCase = std::move(settings.lettersLowerCase);
+    generator.CharsDigits = std::move(settings.digits);
+    generator.CharsSpecialCharacters = std::move(settings.specialCharacters);
     generator.AtLeastOneCharacterFromEachCharacterClass = settings.atLeastOneOfEachCharacterClass;
 }
 

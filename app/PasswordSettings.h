@@ -55,7 +55,9 @@ inline constexpr const char* kPasswordSection = "password";
 void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches);
 
 // Sets the generator up from the switches and the settings, as a password of the window is made.
+// The settings are taken by value, so that a caller that no longer needs them hands the character
+// sets over instead of copying them (a set can be many megabytes).
 void configurePasswordGenerator(TQuillarc& generator, const PasswordSwitches& switches,
-                                const PasswordSettings& settings);
+                                PasswordSettings settings);
 
 } // namespace quillarc

@@ -52,6 +52,8 @@ public:
 
     // The character sets and options as the settings hold them now.
     PasswordSettings passwordSettings() const;
+    // The generator kept for the passwords of this window; none before the first password.
+    const TQuillarc* passwordGenerator() const { return generator_.get(); }
 
     // The end of a batch start, after its settings files were loaded: reports what the
     // command line asks for in vain, or prints the passwords its options ask for. Gives the

@@ -1,9 +1,16 @@
+#include "BatchRun.h"
 #include "KelQuillarc.h"
 #include "RandomSource.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,6 +104,34 @@ BENCHMARK(BM_BatchOfTwoFromALargeSet)
     ->Args({50, 0})
     ->Args({50, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The same batch through the command line's own path, from a settings file that holds the large
+// set: reading, decoding and parsing the file, taking it into the settings (the command line
+// loads a named file at the start and again as it sorts the arguments), the generator's set-up
+// and the two passwords.
+void BM_BatchOfTwoFromALargeSettingsFile(benchmark::State& state) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("quillarc-bench-" + std::to_string(std::random_device()()) + ".qks");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[general]\r\nletters_lowercase=" << largeSet(state.range(0), false)
+            << "\r\n[password]\r\nlength=16\r\nuse_letters_uppercase=0\r\nuse_digits=0\r\n"
+               "use_specialcharacters=0\r\n";
+    }
+    std::FILE* sink = std::tmpfile();
+    const std::vector<std::string> arguments{"-batch", file.string(), "count=2"};
+    for (auto _ : state) {
+        if (quillarc::runBatchCommandLine(arguments, sink, sink) != 0) {
+            state.SkipWithError("the batch run failed");
+            break;
+        }
+    }
+    std::fclose(sink);
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+BENCHMARK(BM_BatchOfTwoFromALargeSettingsFile)->ArgName("MB")->Arg(50)->Unit(benchmark::kMillisecond);
 
 // Further passwords from the same large set: the pool is kept, only the comparison of the sets
 // with those it was built from remains.

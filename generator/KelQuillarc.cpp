@@ -160,6 +160,7 @@ void TQuillarc::rebuildPool() {
     builtEnabled_ = {UseLettersUpperCase, UseLettersLowerCase, UseDigits, UseSpecialCharacters};
     builtSets_ = {CharsLettersUpperCase, CharsLettersLowerCase, CharsDigits, CharsSpecialCharacters};
     poolBuilt_ = true;
+    ++poolBuildCount_;
 
     // The sets are split as one text, so a sequence that begins at the end of one set and
     // ends in the next is one character, as the user would see it in the joined pool.

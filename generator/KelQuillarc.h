@@ -61,6 +61,9 @@ public:
     // that no window can show into a password.
     // Made as a copy from the flat pool on every call: for tests and tools, not for drawing.
     std::vector<std::string> CharacterPool() const;
+    // How often the pool has been built so far. Building it is the costly part for large sets,
+    // so callers that keep a generator can see that unchanged settings reuse the pool.
+    std::uint64_t PoolBuildCount() const { return poolBuildCount_; }
 
 private:
     static constexpr int kClassCount = 4;
@@ -83,6 +86,7 @@ private:
     std::vector<char32_t> poolCodePoints_;
     bool poolMultiByte_ = false;
     bool poolBuilt_ = false;
+    std::uint64_t poolBuildCount_ = 0;
     std::array<bool, kClassCount> builtEnabled_{};
     std::array<std::string, kClassCount> builtSets_;
     // The classes a character satisfies depend only on the character: a table by byte for the

@@ -342,17 +342,37 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
     if (!read || !holdsProgramKey(document))
         return false;
 
-    // Everything is read into copies first, so that a failure on the way changes nothing.
-    std::vector<TSettingsItem> items = items_;
+    // Everything is read aside first, so that a failure on the way changes nothing. Only what
+    // the file sets is held aside, not a copy of every item: a character set of many megabytes
+    // would otherwise be copied once more on every load.
+    struct ReadItem {
+        std::size_t index = 0;
+        bool stored = false;
+        std::string valueText;
+        std::int32_t value = 0;
+    };
+    std::vector<ReadItem> readItems;
     for (int tab = 0; tab < CustomTabCount(); ++tab) {
         const std::string& section = tabs_[static_cast<std::size_t>(tab)].name;
-        for (TSettingsItem& item : items) {
+        for (std::size_t index = 0; index < items_.size(); ++index) {
+            const TSettingsItem& item = items_[index];
             if (item.tab != tab || !item.persisted)
                 continue;
-            item.valueText = document.ReadString(section, item.key, item.valueText);
-            item.value = integerReadingOrZero(item.valueText);
+            ReadItem& read = readItems.emplace_back();
+            read.index = index;
+            read.stored = document.TryReadString(section, item.key, read.valueText);
+            read.value = integerReadingOrZero(read.stored ? read.valueText : item.valueText);
         }
     }
+    // Exchanging never throws, and exchanging twice gives the settings back as they were.
+    auto exchangeReadItems = [this, &readItems]() noexcept {
+        for (ReadItem& read : readItems) {
+            TSettingsItem& item = items_[read.index];
+            if (read.stored)
+                item.valueText.swap(read.valueText);
+            std::swap(item.value, read.value);
+        }
+    };
     std::int32_t codePage = CodePage;
     bool writeBom = CodePageWriteBOM;
     if (TabCodePage) {
@@ -381,7 +401,7 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
     const bool previousAutoSave = autoSaveOnExit_;
     const bool previousAppDir = saveToAppDir_;
     const bool previousWindowSize = saveWindowSize_;
-    items_.swap(items);
+    exchangeReadItems();
     CodePage = codePage;
     CodePageWriteBOM = writeBom;
     try {
@@ -391,7 +411,7 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
         notify_.loadSettings(document);
         notify_.refreshDialogControls();
     } catch (...) {
-        items_.swap(items);
+        exchangeReadItems();
         CodePage = previousCodePage;
         CodePageWriteBOM = previousWriteBom;
         const bool flagsChanged = autoSaveOnExit_ != previousAutoSave || saveToAppDir_ != previousAppDir ||

@@ -1,7 +1,9 @@
 #include "AppFixture.h"
+#include "KelQuillarc.h"
 #include "Languages.h"
 #include "ModalSeam.h"
 #include "RandomSource.h"
+#include "SettingsModel.h"
 #include "ToolkitLanguage.h"
 
 #include <QAction>
@@ -11,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdint>
+#include <functional>
 #include <new>
 #include <string_view>
 
@@ -94,6 +98,43 @@ TEST_F(MainWindowTest, TypedLengthsAreTakenAsTypedWithOnePasswordPerKeystroke) {
     EXPECT_EQ(prog->cb_length->currentText().toStdString(), "25");
     EXPECT_EQ(password().size(), 25);
     EXPECT_EQ(historyLines().size(), before + 1);
+}
+
+TEST_F(MainWindowTest, KeepsOneGeneratorWhosePoolIsBuiltAgainOnlyWhenSetsOrSwitchesChange) {
+    const TQuillarc* generator = prog->passwordGenerator();
+    ASSERT_NE(generator, nullptr) << "the shown window has made its first password";
+    std::uint64_t builds = generator->PoolBuildCount();
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    int lowerCaseItem = -1;
+    for (std::size_t i = 0; i < model.items().size(); ++i) {
+        if (model.items()[i].key == "letters_lowercase")
+            lowerCaseItem = static_cast<int>(i);
+    }
+    ASSERT_GE(lowerCaseItem, 0);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool rebuilds;
+    };
+    const Step steps[] = {
+        {"Create button", [&] { prog->bt_create->click(); }, false},
+        {"Create menu", [&] { prog->m_create->trigger(); }, false},
+        {"length", [&] { prog->cb_length->setEditText(QStringLiteral("20")); }, false},
+        {"class box off", [&] { prog->cb_use_digits->setChecked(false); }, true},
+        {"class box on", [&] { prog->cb_use_digits->setChecked(true); }, true},
+        {"lower-case set", [&] { model.ChangeTextItem(lowerCaseItem, "xyz"); }, true},
+        {"Create after the change", [&] { prog->bt_create->click(); }, false},
+    };
+    for (const Step& step : steps) {
+        const QString before = password();
+        step.act();
+        EXPECT_NE(password(), before) << step.what << " made a new password";
+        EXPECT_EQ(prog->passwordGenerator(), generator) << step.what;
+        if (step.rebuilds)
+            ++builds;
+        EXPECT_EQ(generator->PoolBuildCount(), builds) << step.what;
+    }
 }
 
 TEST_F(MainWindowTest, ClassBoxesDecideTheCharacters) {

@@ -378,6 +378,40 @@ TEST(GeneratorProperties, ChangesBetweenCallsTakeEffectAtTheNextCall) {
     EXPECT_THAT(generator.CharacterPool(), ElementsAre("#"));
 }
 
+TEST(GeneratorPoolReuse, BuildsThePoolAgainOnlyWhenASetOrASwitchChanged) {
+    struct Step {
+        const char* what;
+        std::function<void(TQuillarc&)> change;
+        bool rebuilds;
+    };
+    const Step steps[] = {
+        {"nothing", [](TQuillarc&) {}, false},
+        {"length", [](TQuillarc& g) { g.PasswordLength = 30; }, false},
+        {"class rule", [](TQuillarc& g) { g.AtLeastOneCharacterFromEachCharacterClass = false; }, false},
+        {"same set assigned again", [](TQuillarc& g) { g.CharsDigits = std::string("0123456789"); }, false},
+        {"one character of a set, same size", [](TQuillarc& g) { g.CharsDigits[9] = '8'; }, true},
+        {"switch off", [](TQuillarc& g) { g.UseSpecialCharacters = false; }, true},
+        {"switch on", [](TQuillarc& g) { g.UseSpecialCharacters = true; }, true},
+        {"set of a class that is off", [](TQuillarc& g) {
+             g.UseLettersUpperCase = false;
+             g.CharsLettersUpperCase = "QRS";
+         }, true},
+        {"nothing after changes", [](TQuillarc&) {}, false},
+    };
+    TQuillarc generator;
+    generator.GeneratePassword();
+    std::uint64_t builds = 1;
+    ASSERT_EQ(generator.PoolBuildCount(), builds);
+    for (const Step& step : steps) {
+        step.change(generator);
+        EXPECT_FALSE(generator.GeneratePassword().empty()) << step.what;
+        if (step.rebuilds)
+            ++builds;
+        EXPECT_EQ(generator.PoolBuildCount(), builds) << step.what;
+    }
+    EXPECT_EQ(generator.CharacterPool().size(), 26u + 10u + 21u) << "the pool follows the last change";
+}
+
 TEST(GeneratorRetryBound, GivesUpAfterAMillionRetriesWithTheLastCandidate) {
     // "A" draws never satisfy the lower-case class, which "b" could. Only the very last draw
     // of the last allowed candidate differs, so that candidate is recognisable.
