@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, KeepsOneGeneratorWhosePoolIsBuiltAgainOnlyWhenSetsOrSwitc
         const QString before = password();
         step.act();
         EXPECT_NE(password(), before) << step.what << " made a new password";
-        EXPECT_EQ(prog->passwordGenerator(), generator) << step.what;
+        ASSERT_EQ(prog->passwordGenerator(), generator) << step.what;
         if (step.rebuilds)
             ++builds;
         EXPECT_EQ(generator->PoolBuildCount(), builds) << step.what;
