@@ -386,7 +386,7 @@ void TSOWindow::buildSavePage() {
         created->setObjectName(QString::fromLatin1(name));
         created->setPaddingHorizontal(kButtonPaddingHorizontal);
         created->setPaddingVertical(kButtonPaddingVertical);
-        connectClick(created, this, [this, action] { (owner_.*action)(); });
+        connectClick(created, this, [settings = &owner_, action] { (settings->*action)(); });
     };
     label(10, true);
     label(11, false);
