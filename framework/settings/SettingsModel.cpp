@@ -4,6 +4,7 @@
 #include "KelConfig.h"
 #include "KelTextFiles.h"
 #include "Utf8Path.h"
+#include "Utf8Sequence.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,48 +41,6 @@ bool isStandardKey(std::string_view section, std::string_view key) {
     if (section == kSectionLegacySettings)
         return key == "autosave" || key == "location";
     return false;
-}
-
-// What a name read from the file system must be to be shown and typed again: UTF-8 without
-// overlong forms, surrogates or code points beyond U+10FFFF.
-bool isWellFormedUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 bool isExistingFile(std::string_view name) {
