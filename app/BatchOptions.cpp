@@ -1,6 +1,7 @@
 #include "BatchOptions.h"
 
 #include "KelQuillarc.h"
+#include "ProgramTexts.h"
 
 #include <algorithm>
 
@@ -89,6 +90,20 @@ std::string usageText() {
 
 std::string versionText(std::string_view programName, std::string_view version) {
     return std::string(programName) + " " + std::string(version) + "\n";
+}
+
+std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out) {
+    switch (earlyAction(arguments)) {
+    case EarlyAction::PrintUsage:
+        std::fputs(usageText().c_str(), out);
+        return 0;
+    case EarlyAction::PrintVersion:
+        std::fputs(versionText("Quillarc", versionFromDate(kProgCompilationDate)).c_str(), out);
+        return 0;
+    case EarlyAction::Start:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool isBatchStart(const std::vector<std::string>& arguments) {

@@ -5,6 +5,7 @@
 // passwords instead of showing them.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ EarlyAction earlyAction(const std::vector<std::string>& arguments);
 std::string usageText();
 // The program's name and version on one line, as the information dialog names them.
 std::string versionText(std::string_view programName, std::string_view version);
+// Prints the usage or the version to out when the start asks for one of them and gives the
+// exit status; nothing for every other start. Both programs answer these the same way.
+std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out);
 
 bool isBatchStart(const std::vector<std::string>& arguments);
 

@@ -7,7 +7,6 @@
 #include "BatchRun.h"
 #include "CoreDumps.h"
 #include "ProgramFile.h"
-#include "ProgramTexts.h"
 #include "RandomSource.h"
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -54,19 +54,8 @@ int main(int argc, char* argv[]) {
     // Before anything else, so that no password or random block can ever end up in a dump.
     quillarc::disableCoreDumps();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    switch (quillarc::earlyAction(arguments)) {
-    case quillarc::EarlyAction::PrintUsage:
-        std::fputs(quillarc::usageText().c_str(), stdout);
-        return 0;
-    case quillarc::EarlyAction::PrintVersion:
-        std::fputs(
-            quillarc::versionText("Quillarc", quillarc::versionFromDate(quillarc::kProgCompilationDate))
-                .c_str(),
-            stdout);
-        return 0;
-    case quillarc::EarlyAction::Start:
-        break;
-    }
+    if (const std::optional<int> status = quillarc::answerEarlyAction(arguments, stdout))
+        return *status;
     if (!quillarc::isBatchStart(arguments))
         return startWindowProgram(argv);
     if (!quillarc::initProcessRandom())

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,16 +40,8 @@ int main(int argc, char* argv[]) {
     quillarc::adoptProgramFileFromFront();
     // Help and version are answered before Qt looks for a display, so they work anywhere.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    switch (quillarc::earlyAction(arguments)) {
-    case quillarc::EarlyAction::PrintUsage:
-        std::fputs(quillarc::usageText().c_str(), stdout);
-        return 0;
-    case quillarc::EarlyAction::PrintVersion:
-        std::fputs(quillarc::versionText("Quillarc", quillarc::TOrbProgObj::ProgVersion()).c_str(), stdout);
-        return 0;
-    case quillarc::EarlyAction::Start:
-        break;
-    }
+    if (const std::optional<int> status = quillarc::answerEarlyAction(arguments, stdout))
+        return *status;
     const bool batch = quillarc::isBatchStart(arguments);
 #ifndef _WIN32
     if (quillarc::needsOffscreenPlatform(arguments, [](const char* name) { return std::getenv(name); }))
