@@ -257,13 +257,13 @@ TEST_F(HistoryTest, ListFallsBackToTheSystemsFixedPitchFontWhenNoneOfTheListIsIn
 // The toolkit's file dialog remembers its folders in a settings file of its own; the program
 // keeps that file among its own settings, which "Delete Settings" removes entirely.
 TEST_F(HistoryTest, TheRealSavePickerLeavesNothingOutsideTheProgramsSettings) {
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString xdgConfig = qEnvironmentVariable("XDG_CONFIG_HOME");
     const QString homeConfig = QDir::homePath() + QStringLiteral("/.config");
-    for (const QString& folder : {configHome, homeConfig})
-        QFile::remove(folder + QStringLiteral("/QtProject.conf"));
+    for (const QString& place : {xdgConfig, homeConfig})
+        QFile::remove(place + QStringLiteral("/QtProject.conf"));
     SettingsModel& settings = prog->OrbProgObj->settings().model();
     const QString programFolder = QDir::cleanPath(QString::fromStdString(GetConfigFolder(settings.ProgName)));
-    ASSERT_TRUE(programFolder.startsWith(configHome + QLatin1Char('/')));
+    ASSERT_TRUE(programFolder.startsWith(xdgConfig + QLatin1Char('/')));
 
     {
         ScopedModalAnswerer answerer([this](QDialog& dialog) {
@@ -278,19 +278,19 @@ TEST_F(HistoryTest, TheRealSavePickerLeavesNothingOutsideTheProgramsSettings) {
     }
     ASSERT_TRUE(QFile::exists(file("picked.txt"))) << "the real picker was answered";
 
-    const auto filesBelow = [](const QString& folder) {
+    const auto filesBelow = [](const QString& top) {
         QStringList files;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         return files;
     };
-    for (const QString& written : filesBelow(configHome))
+    for (const QString& written : filesBelow(xdgConfig))
         EXPECT_TRUE(written.startsWith(programFolder + QLatin1Char('/'))) << written.toStdString();
     EXPECT_FALSE(QFile::exists(homeConfig + QStringLiteral("/QtProject.conf")));
 
     ASSERT_TRUE(settings.DeleteStoredSettings(false));
-    EXPECT_EQ(filesBelow(configHome), QStringList());
+    EXPECT_EQ(filesBelow(xdgConfig), QStringList());
 }
 
 } // namespace
