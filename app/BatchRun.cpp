@@ -63,7 +63,8 @@ int runBatchCommandLine(const std::vector<std::string>& arguments, std::FILE* ou
             return reportError(err, error, kExitUsageError);
     }
     TQuillarc generator;
-    configurePasswordGenerator(generator, notifications.switches, readPasswordSettings(model, items));
+    // The model has done its work: the sets move into the generator instead of being copied.
+    configurePasswordGenerator(generator, notifications.switches, takePasswordSettings(model, items));
     if (request.length)
         generator.PasswordLength = *request.length;
     // The sets come from the settings files of the command line; the last one named is the one

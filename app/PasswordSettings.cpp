@@ -5,6 +5,7 @@
 #include "SettingsModel.h"
 #include "SprResGlobal.h"
 
+#include <tuple>
 #include <utility>
 
 namespace quillarc {
@@ -43,22 +44,53 @@ PasswordSettingsItems declarePasswordSettings(SettingsModel& model) {
     return items;
 }
 
+PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSettingsItems& items) {
+    const PasswordOptions defaults;
+    PasswordOptions options;
+    options.atLeastOneOfEachCharacterClass =
+        model.GetItemChecked(items.atLeastOneOfEachClass, defaults.atLeastOneOfEachCharacterClass);
+    options.createNewPasswordForClipboard =
+        model.GetItemChecked(items.newPasswordForClipboard, defaults.createNewPasswordForClipboard);
+    options.clearClipboardAfter30Seconds =
+        model.GetItemChecked(items.clearClipboard, defaults.clearClipboardAfter30Seconds);
+    options.saveCreatedPasswordsInHistory =
+        model.GetItemChecked(items.saveInHistory, defaults.saveCreatedPasswordsInHistory);
+    return options;
+}
+
 PasswordSettings readPasswordSettings(const SettingsModel& model, const PasswordSettingsItems& items) {
     const PasswordSettings defaults;
     PasswordSettings settings;
+    static_cast<PasswordOptions&>(settings) = readPasswordOptions(model, items);
     settings.lettersUpperCase = model.GetItemText(items.lettersUpperCase, defaults.lettersUpperCase);
     settings.lettersLowerCase = model.GetItemText(items.lettersLowerCase, defaults.lettersLowerCase);
     settings.digits = model.GetItemText(items.digits, defaults.digits);
     settings.specialCharacters = model.GetItemText(items.specialCharacters, defaults.specialCharacters);
-    settings.atLeastOneOfEachCharacterClass =
-        model.GetItemChecked(items.atLeastOneOfEachClass, defaults.atLeastOneOfEachCharacterClass);
-    settings.createNewPasswordForClipboard =
-        model.GetItemChecked(items.newPasswordForClipboard, defaults.createNewPasswordForClipboard);
-    settings.clearClipboardAfter30Seconds =
-        model.GetItemChecked(items.clearClipboard, defaults.clearClipboardAfter30Seconds);
-    settings.saveCreatedPasswordsInHistory =
-        model.GetItemChecked(items.saveInHistory, defaults.saveCreatedPasswordsInHistory);
     return settings;
+}
+
+PasswordSettings takePasswordSettings(SettingsModel& model, const PasswordSettingsItems& items) {
+    const PasswordSettings defaults;
+    PasswordSettings settings;
+    static_cast<PasswordOptions&>(settings) = readPasswordOptions(model, items);
+    settings.lettersUpperCase = model.TakeItemText(items.lettersUpperCase, defaults.lettersUpperCase);
+    settings.lettersLowerCase = model.TakeItemText(items.lettersLowerCase, defaults.lettersLowerCase);
+    settings.digits = model.TakeItemText(items.digits, defaults.digits);
+    settings.specialCharacters = model.TakeItemText(items.specialCharacters, defaults.specialCharacters);
+    return settings;
+}
+
+void updateGeneratorSets(TQuillarc& generator, const SettingsModel& model, const PasswordSettingsItems& items) {
+    const PasswordSettings defaults;
+    for (const auto& [item, fallback, set] :
+         {std::tuple{items.lettersUpperCase, &defaults.lettersUpperCase, &generator.CharsLettersUpperCase},
+          std::tuple{items.lettersLowerCase, &defaults.lettersLowerCase, &generator.CharsLettersLowerCase},
+          std::tuple{items.digits, &defaults.digits, &generator.CharsDigits},
+          std::tuple{items.specialCharacters, &defaults.specialCharacters, &generator.CharsSpecialCharacters}}) {
+        const std::string_view text = model.GetItemTextView(item, *fallback);
+        if (*set != text)
+            set->assign(text);
+    }
 }
 
 void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches) {

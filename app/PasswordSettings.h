@@ -8,16 +8,20 @@ class SettingsModel;
 class TDocINI;
 class TQuillarc;
 
-// The character sets and options that CreatePW reads besides the window's own controls.
-struct PasswordSettings {
-    std::string lettersUpperCase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string lettersLowerCase = "abcdefghijklmnopqrstuvwxyz";
-    std::string digits = "0123456789";
-    std::string specialCharacters = "!?.:,_(){}[]/\\%@#$~-+";
+// The options that CreatePW and the clipboard read besides the window's own controls.
+struct PasswordOptions {
     bool atLeastOneOfEachCharacterClass = true;
     bool createNewPasswordForClipboard = false;
     bool clearClipboardAfter30Seconds = false;
     bool saveCreatedPasswordsInHistory = true;
+};
+
+// The options with the character sets.
+struct PasswordSettings : PasswordOptions {
+    std::string lettersUpperCase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string lettersLowerCase = "abcdefghijklmnopqrstuvwxyz";
+    std::string digits = "0123456789";
+    std::string specialCharacters = "!?.:,_(){}[]/\\%@#$~-+";
 };
 
 // The settings items of the program's own tab, by their numbers in the settings model.
@@ -38,6 +42,15 @@ PasswordSettingsItems declarePasswordSettings(SettingsModel& model);
 
 // The values of the declared items, or the defaults where an item is missing.
 PasswordSettings readPasswordSettings(const SettingsModel& model, const PasswordSettingsItems& items);
+// The same, handing the sets over and leaving their items empty: for a model that is done.
+PasswordSettings takePasswordSettings(SettingsModel& model, const PasswordSettingsItems& items);
+// The same without the character sets, which can be megabytes each.
+PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSettingsItems& items);
+
+// Gives the generator the character sets of the settings, copying only a set that differs from
+// the generator's: the window makes a password at every change of a switch, and a set can be
+// many megabytes.
+void updateGeneratorSets(TQuillarc& generator, const SettingsModel& model, const PasswordSettingsItems& items);
 
 // What the main window's own controls hold: the length box and the four class boxes. These are
 // kept in the "password" section of a settings file, beside the items of the settings model.

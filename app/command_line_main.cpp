@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,6 +33,39 @@ std::string ownProgramFile() {
         return {};
     path.resize(static_cast<std::size_t>(length));
     return path;
+}
+
+// Files named on the command line that are this large in all (a character set of many
+// megabytes, say) make the program ask for large memory pages, see below.
+constexpr off_t kLargeInput = off_t{8} << 20;
+
+bool namesLargeFiles(const std::vector<std::string>& arguments) {
+    off_t total = 0;
+    for (const std::string& argument : arguments) {
+        struct stat info {};
+        if (::stat(argument.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            total += info.st_size;
+    }
+    return total >= kLargeInput;
+}
+
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr const char* kLargePagesTunable = "glibc.malloc.hugetlb=1";
+
+// A large settings file is read, parsed and copied a few times on its way into the generator,
+// and with 4 KiB pages the kernel takes a page fault for every page of every fresh copy: for a
+// 50 MB set that is most of the time of the run. glibc's allocator backs its large blocks with
+// transparent 2 MiB pages when its tunable asks for it, which more than halves that time. The
+// tunable is read only when a program starts, so it is set in the environment of the program
+// that does the work: the window program, or this one once more. True when it is set now and
+// was not before.
+bool askForLargePages() {
+    const char* current = std::getenv(kTunables);
+    std::string tunables = current ? current : "";
+    if (tunables.find("glibc.malloc.hugetlb") != std::string::npos)
+        return false;
+    tunables += tunables.empty() ? kLargePagesTunable : std::string(":") + kLargePagesTunable;
+    return setenv(kTunables, tunables.c_str(), 1) == 0;
 }
 
 int startWindowProgram(char* argv[]) {
@@ -56,9 +91,23 @@ int main(int argc, char* argv[]) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (const std::optional<int> status = quillarc::answerEarlyAction(arguments, stdout))
         return *status;
-    if (!quillarc::isBatchStart(arguments))
+    const bool largeInput = namesLargeFiles(arguments);
+    if (!quillarc::isBatchStart(arguments)) {
+        if (largeInput)
+            askForLargePages();
         return startWindowProgram(argv);
+    }
+    // Starts again with large pages; should that fail, the run goes on as it is.
+    if (largeInput && askForLargePages())
+        execv("/proc/self/exe", argv);
     if (!quillarc::initProcessRandom())
         return quillarc::reportError(stderr, quillarc::noSecureRandomMessage(), quillarc::kExitFailure);
+    // A settings file is read, parsed and copied on its way into the generator; with a large
+    // character set each of those copies is megabytes. Kept on the heap instead of mapped and
+    // unmapped one by one, freed copies are reused by the next, so the run pays the kernel's
+    // page faults for the largest few instead of for every copy. A short run has no use for
+    // giving memory back early.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     return quillarc::runBatchCommandLine(arguments, stdout, stderr);
 }

@@ -30,9 +30,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 namespace quillarc {
 
@@ -302,13 +304,19 @@ void Tprog::settingsLoad(const TDocINI& document) {
     switches.useDigits = cb_use_digits->isChecked();
     switches.useSpecialCharacters = cb_use_specialcharacters->isChecked();
     readPasswordSwitches(document, switches);
-    // Setting the length text raises its change event, which makes a new password.
-    cb_length->setEditText(QString::fromStdString(switches.length));
-    for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
-                                     std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
-                                     std::pair{switches.useDigits, cb_use_digits},
-                                     std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
-        box->setChecked(value);
+    // Setting the length text or a box raises its change event, which asks for a new password;
+    // one password is made once all of them are set.
+    {
+        const QScopedValueRollback hold(holdPasswords_, true);
+        cb_length->setEditText(QString::fromStdString(switches.length));
+        for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
+                                         std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
+                                         std::pair{switches.useDigits, cb_use_digits},
+                                         std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
+            box->setChecked(value);
+    }
+    if (std::exchange(passwordWanted_, false))
+        CreatePW();
     dropPendingClipboardClearIfOff();
 }
 
@@ -357,7 +365,7 @@ void Tprog::FormShow() {
     CreatePW();
 }
 
-PasswordSettings Tprog::passwordSettings() const {
+PasswordSettingsItems Tprog::passwordItems() const {
     PasswordSettingsItems items;
     items.lettersUpperCase = itemLettersUpperCase_;
     items.lettersLowerCase = itemLettersLowerCase_;
@@ -367,20 +375,25 @@ PasswordSettings Tprog::passwordSettings() const {
     items.newPasswordForClipboard = itemNewPasswordForClipboard_;
     items.clearClipboard = itemClearClipboard_;
     items.saveInHistory = itemSaveInHistory_;
-    return readPasswordSettings(OrbProgObj->settings().model(), items);
+    return items;
 }
 
-void Tprog::configureGenerator(TQuillarc& generator, const PasswordSettings& settings) const {
+PasswordSettings Tprog::passwordSettings() const {
+    return readPasswordSettings(OrbProgObj->settings().model(), passwordItems());
+}
+
+PasswordOptions Tprog::passwordOptions() const {
+    return readPasswordOptions(OrbProgObj->settings().model(), passwordItems());
+}
+
+void Tprog::configureGenerator(TQuillarc& generator, const PasswordOptions& options) const {
     generator.SetPasswordLengthFromText(cb_length->currentText().toStdString());
     generator.UseLettersUpperCase = cb_use_letters_uppercase->isChecked();
     generator.UseLettersLowerCase = cb_use_letters_lowercase->isChecked();
     generator.UseDigits = cb_use_digits->isChecked();
     generator.UseSpecialCharacters = cb_use_specialcharacters->isChecked();
-    generator.CharsLettersUpperCase = settings.lettersUpperCase;
-    generator.CharsLettersLowerCase = settings.lettersLowerCase;
-    generator.CharsDigits = settings.digits;
-    generator.CharsSpecialCharacters = settings.specialCharacters;
-    generator.AtLeastOneCharacterFromEachCharacterClass = settings.atLeastOneOfEachCharacterClass;
+    updateGeneratorSets(generator, OrbProgObj->settings().model(), passwordItems());
+    generator.AtLeastOneCharacterFromEachCharacterClass = options.atLeastOneOfEachCharacterClass;
 }
 
 void Tprog::CreatePW() {
@@ -388,6 +401,10 @@ void Tprog::CreatePW() {
     // reports what fails on standard error.
     if (OrbProgObj->BatchMode())
         return;
+    if (holdPasswords_) {
+        passwordWanted_ = true;
+        return;
+    }
     // Once the random source failed, the program only waits for its end.
     if (noSecureRandom_) {
         ed_pw->clear();
@@ -398,12 +415,12 @@ void Tprog::CreatePW() {
     TQuillarc& generator = *generator_;
     // A length text that is no number means the default length, as on a new generator.
     generator.PasswordLength = TQuillarc().PasswordLength;
-    const PasswordSettings settings = passwordSettings();
-    configureGenerator(generator, settings);
+    const PasswordOptions options = passwordOptions();
+    configureGenerator(generator, options);
     const std::string password = generator.GeneratePassword();
     ed_pw->setText(QString::fromStdString(password));
     reportGenerationFailure(generator.lastFailure());
-    if (!password.empty() && settings.saveCreatedPasswordsInHistory && history_)
+    if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
         history_->Append(password);
 }
 
@@ -429,14 +446,14 @@ void Tprog::reportGenerationFailure(GenerationFailure failure) {
 }
 
 void Tprog::bt_clipboardClick() {
-    if (ed_pw->text().isEmpty() || passwordSettings().createNewPasswordForClipboard)
+    if (ed_pw->text().isEmpty() || passwordOptions().createNewPasswordForClipboard)
         CreatePW();
     const QString password = ed_pw->text();
     QGuiApplication::clipboard()->setMimeData(secretClipboardData(password));
     // Each copy starts the wait anew; an empty text leaves nothing secret behind.
     clipboardClearTimer_->stop();
     copiedPassword_.clear();
-    if (passwordSettings().clearClipboardAfter30Seconds && !password.isEmpty()) {
+    if (passwordOptions().clearClipboardAfter30Seconds && !password.isEmpty()) {
         copiedPassword_ = password;
         clipboardClearTimer_->start(clipboardClearDelay);
     }
@@ -462,7 +479,7 @@ void Tprog::clearPendingClipboardNow() {
 }
 
 void Tprog::dropPendingClipboardClearIfOff() {
-    if (passwordSettings().clearClipboardAfter30Seconds)
+    if (passwordOptions().clearClipboardAfter30Seconds)
         return;
     clipboardClearTimer_->stop();
     copiedPassword_.clear();
@@ -557,7 +574,7 @@ int Tprog::runBatch() {
     if (!batchError_.empty())
         return reportError(stderr, batchError_, kExitUsageError);
     TQuillarc generator;
-    configureGenerator(generator, passwordSettings());
+    configureGenerator(generator, passwordOptions());
     if (batchRequest_.length)
         generator.PasswordLength = *batchRequest_.length;
     // A batch run reads no start file, so the sets come from the settings files of the command

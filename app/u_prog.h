@@ -52,6 +52,8 @@ public:
 
     // The character sets and options as the settings hold them now.
     PasswordSettings passwordSettings() const;
+    // The options alone, without copying the sets.
+    PasswordOptions passwordOptions() const;
     // The generator kept for the passwords of this window; none before the first password.
     const TQuillarc* passwordGenerator() const { return generator_.get(); }
 
@@ -102,7 +104,8 @@ protected:
 private:
     void FormCreate(const QStringList& arguments);
     // The generator as the controls and the settings describe it.
-    void configureGenerator(TQuillarc& generator, const PasswordSettings& settings) const;
+    void configureGenerator(TQuillarc& generator, const PasswordOptions& options) const;
+    PasswordSettingsItems passwordItems() const;
     // The batch event only reads the options: the work waits in runBatch until every
     // settings file of the command line is loaded and checked.
     void batchProcess(const QStringList& files, const QStringList& folders,
@@ -140,6 +143,11 @@ private:
     int itemNewPasswordForClipboard_ = -1;
     int itemClearClipboard_ = -1;
     int itemSaveInHistory_ = -1;
+    // While a settings file sets the controls one by one, each change would make a password
+    // from a mix of old and new settings (and put it in the history). CreatePW only notes the
+    // wish then, and the load makes one password when it is done.
+    bool holdPasswords_ = false;
+    bool passwordWanted_ = false;
     // Runs while a copied password waits to be cleared; copiedPassword_ is that password.
     QTimer* clipboardClearTimer_ = nullptr;
     QString copiedPassword_;

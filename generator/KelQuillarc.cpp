@@ -51,6 +51,30 @@ std::string_view trimControlAndBlank(std::string_view text) {
                        static_cast<std::size_t>(last - first));
 }
 
+// The same for a text given as consecutive pieces: drops pieces, and parts of the pieces at
+// both ends, that hold nothing else.
+void trimControlAndBlank(std::vector<std::string_view>& pieces) {
+    const auto isContent = [](char c) { return static_cast<unsigned char>(c) > 32; };
+    while (!pieces.empty()) {
+        std::string_view& first = pieces.front();
+        const auto content = std::find_if(first.begin(), first.end(), isContent);
+        if (content != first.end()) {
+            first.remove_prefix(static_cast<std::size_t>(content - first.begin()));
+            break;
+        }
+        pieces.erase(pieces.begin());
+    }
+    while (!pieces.empty()) {
+        std::string_view& last = pieces.back();
+        const auto content = std::find_if(last.rbegin(), last.rend(), isContent);
+        if (content != last.rend()) {
+            last.remove_suffix(static_cast<std::size_t>(content - last.rbegin()));
+            break;
+        }
+        pieces.pop_back();
+    }
+}
+
 // The code point of a well-formed sequence of more than one byte.
 char32_t decodeSequence(std::string_view sequence) {
     const auto byte = [&sequence](std::size_t i) {
@@ -106,68 +130,155 @@ bool TQuillarc::poolIsCurrent() const {
            builtSets_[2] == CharsDigits && builtSets_[3] == CharsSpecialCharacters;
 }
 
+std::string TQuillarc::joinedSets() const {
+    std::size_t size = 0;
+    for (int c = 0; c < kClassCount; ++c) {
+        if (builtEnabled_[c]) {
+            size += builtSets_[c].size();
+        }
+    }
+    std::string joined;
+    joined.reserve(size);
+    for (int c = 0; c < kClassCount; ++c) {
+        if (builtEnabled_[c]) {
+            joined += builtSets_[c];
+        }
+    }
+    return joined;
+}
+
+std::uint8_t TQuillarc::classesOf(char32_t codePoint) const {
+    return codePoint < 0x80 ? byteMasks_[codePoint] : codePointMasks_[codePoint];
+}
+
+char32_t TQuillarc::countedCharacterAt(std::uint64_t index) const {
+    const std::uint64_t bucket = index >> bucketShift_;
+    const auto first = cumulativeCounts_.begin() + bucketFirstRun_[bucket];
+    const auto last = cumulativeCounts_.begin() + bucketFirstRun_[bucket + 1] + 1;
+    const auto run = std::upper_bound(first, std::min(last, cumulativeCounts_.end()), index);
+    return distinct_[static_cast<std::size_t>(run - cumulativeCounts_.begin())];
+}
+
 void TQuillarc::rebuildPool() {
+    forgetPool();
     builtEnabled_ = {UseLettersUpperCase, UseLettersLowerCase, UseDigits, UseSpecialCharacters};
     builtSets_ = {CharsLettersUpperCase, CharsLettersLowerCase, CharsDigits, CharsSpecialCharacters};
-    poolBuilt_ = true;
     ++poolBuildCount_;
 
     // The sets are split as one text, so a sequence that begins at the end of one set and
-    // ends in the next is one character, as the user would see it in the joined pool.
-    std::size_t concatenationSize = 0;
+    // ends in the next is one character, as the user would see it in the joined pool. Sets of
+    // ASCII bytes only (nearly always) have no such sequences: they are read where they are,
+    // as pieces of that text, which spares a large set a copy.
+    std::string joined;
+    std::vector<std::string_view> pieces;
+    const auto isAscii = [](const std::string& set) {
+        return std::all_of(set.begin(), set.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    bool ascii = true;
     for (int c = 0; c < kClassCount; ++c) {
-        if (builtEnabled_[c]) {
-            concatenationSize += builtSets_[c].size();
-        }
+        ascii = ascii && (!builtEnabled_[c] || isAscii(builtSets_[c]));
     }
-    std::string concatenation;
-    concatenation.reserve(concatenationSize);
-    for (int c = 0; c < kClassCount; ++c) {
-        if (builtEnabled_[c]) {
-            concatenation += builtSets_[c];
-        }
-    }
-    const std::string_view trimmed = trimControlAndBlank(concatenation);
-
-    std::size_t count = 0;
-    poolMultiByte_ = false;
-    longestElement_ = 0;
-    forEachCodePoint(trimmed, [&](std::string_view codePoint) {
-        if (!isDrawable(codePoint)) {
-            return;
-        }
-        ++count;
-        poolMultiByte_ = poolMultiByte_ || codePoint.size() > 1;
-        longestElement_ = std::max(longestElement_, codePoint.size());
-    });
-
-    std::string().swap(poolBytes_);
-    std::vector<char32_t>().swap(poolCodePoints_);
-    std::vector<std::uint8_t>().swap(codePointMasks_);
-    if (!poolMultiByte_) {
-        // Every byte at or above 0x80 belongs to a stray byte or a control character here and
-        // every ASCII byte is a character of its own, so keeping the drawable ASCII bytes in
-        // place is the whole split, without a second copy of the sets.
-        const std::size_t offset = static_cast<std::size_t>(trimmed.data() - concatenation.data());
-        std::size_t kept = 0;
-        for (std::size_t i = offset; i < offset + trimmed.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(concatenation[i]);
-            if (byte >= 0x20 && byte < 0x7F) {
-                concatenation[kept++] = static_cast<char>(byte);
+    if (ascii) {
+        for (int c = 0; c < kClassCount; ++c) {
+            if (builtEnabled_[c] && !builtSets_[c].empty()) {
+                pieces.emplace_back(builtSets_[c]);
             }
         }
-        concatenation.resize(kept);
-        poolBytes_ = std::move(concatenation);
+        trimControlAndBlank(pieces);
     } else {
-        poolCodePoints_.reserve(count);
-        forEachCodePoint(trimmed, [&](std::string_view codePoint) {
-            if (!isDrawable(codePoint)) {
-                return;
+        joined = joinedSets();
+        pieces.push_back(trimControlAndBlank(joined));
+    }
+
+    // How often each character occurs. ASCII bytes, nearly always all of the text, are
+    // counted without the sequence check.
+    std::array<std::uint64_t, 128> byteCounts{};
+    std::vector<std::uint64_t> codePointCounts;
+    longestElement_ = 1;
+    for (const std::string_view piece : pieces) {
+        for (std::size_t at = 0; at < piece.size();) {
+            const auto lead = static_cast<unsigned char>(piece[at]);
+            if (lead < 0x80) {
+                ++byteCounts[lead];
+                ++at;
+                continue;
             }
-            poolCodePoints_.push_back(codePoint.size() == 1 ? static_cast<unsigned char>(codePoint.front())
-                                                            : decodeSequence(codePoint));
-        });
-        std::string().swap(concatenation);
+            // A byte that starts no well-formed sequence stands alone and is no character.
+            const std::size_t length = std::max<std::size_t>(wellFormedUtf8Length(piece, at), 1);
+            const std::string_view sequence = piece.substr(at, length);
+            at += length;
+            if (length == 1 || !isDrawable(sequence)) {
+                continue;
+            }
+            if (codePointCounts.empty()) {
+                codePointCounts.assign(kCodePointCount, 0);
+            }
+            ++codePointCounts[decodeSequence(sequence)];
+            longestElement_ = std::max(longestElement_, length);
+        }
+    }
+    poolMultiByte_ = !codePointCounts.empty();
+
+    std::uint64_t running = 0;
+    const auto addRun = [&](char32_t codePoint, std::uint64_t count) {
+        if (count > 0) {
+            running += count;
+            distinct_.push_back(codePoint);
+            cumulativeCounts_.push_back(running);
+        }
+    };
+    for (char32_t byte = 0x20; byte < 0x7F; ++byte) {
+        addRun(byte, byteCounts[byte]);
+    }
+    for (char32_t codePoint = 0x80; codePoint < codePointCounts.size(); ++codePoint) {
+        addRun(codePoint, codePointCounts[codePoint]);
+    }
+    std::vector<std::uint64_t>().swap(codePointCounts);
+    poolElements_ = running;
+
+    poolExpanded_ = poolElements_ <= kExpandedPoolLimit;
+    if (!poolExpanded_) {
+        constexpr std::uint64_t kBuckets = 4096;
+        bucketShift_ = 0;
+        while (((poolElements_ - 1) >> bucketShift_) >= kBuckets) {
+            ++bucketShift_;
+        }
+        const std::uint64_t buckets = ((poolElements_ - 1) >> bucketShift_) + 1;
+        bucketFirstRun_.reserve(static_cast<std::size_t>(buckets) + 1);
+        std::size_t run = 0;
+        for (std::uint64_t bucket = 0; bucket < buckets; ++bucket) {
+            while (cumulativeCounts_[run] <= (bucket << bucketShift_)) {
+                ++run;
+            }
+            bucketFirstRun_.push_back(static_cast<std::uint32_t>(run));
+        }
+        bucketFirstRun_.push_back(static_cast<std::uint32_t>(distinct_.size() - 1));
+    }
+    if (poolExpanded_ && !poolMultiByte_) {
+        // Every byte at or above 0x80 belongs to a stray byte or a control character here and
+        // every ASCII byte is a character of its own, so the drawable ASCII bytes are the split.
+        poolBytes_.reserve(static_cast<std::size_t>(poolElements_));
+        for (const std::string_view piece : pieces) {
+            for (const char byte : piece) {
+                if (static_cast<unsigned char>(byte) >= 0x20 && static_cast<unsigned char>(byte) < 0x7F) {
+                    poolBytes_ += byte;
+                }
+            }
+        }
+    } else if (poolExpanded_) {
+        poolCodePoints_.reserve(static_cast<std::size_t>(poolElements_));
+        for (const std::string_view piece : pieces) {
+            forEachCodePoint(piece, [&](std::string_view codePoint) {
+                if (isDrawable(codePoint)) {
+                    poolCodePoints_.push_back(codePoint.size() == 1
+                                                  ? static_cast<unsigned char>(codePoint.front())
+                                                  : decodeSequence(codePoint));
+                }
+            });
+        }
+    }
+    std::string().swap(joined);
+    if (poolMultiByte_) {
         codePointMasks_.assign(kCodePointCount, 0);
     }
 
@@ -200,21 +311,10 @@ void TQuillarc::rebuildPool() {
         }
     }
     reachable_ = satisfiedAtStart_;
-    if (poolMultiByte_) {
-        for (const char32_t codePoint : poolCodePoints_) {
-            reachable_ |= codePoint < 0x80 ? byteMasks_[codePoint] : codePointMasks_[codePoint];
-        }
-    } else {
-        std::array<bool, 256> present{};
-        for (const char byte : poolBytes_) {
-            present[static_cast<unsigned char>(byte)] = true;
-        }
-        for (std::size_t byte = 0; byte < present.size(); ++byte) {
-            if (present[byte]) {
-                reachable_ |= byteMasks_[byte];
-            }
-        }
+    for (const char32_t codePoint : distinct_) {
+        reachable_ |= classesOf(codePoint);
     }
+    poolBuilt_ = true;
 }
 
 void TQuillarc::forgetPool() {
@@ -222,24 +322,27 @@ void TQuillarc::forgetPool() {
     // call try again.
     std::string().swap(poolBytes_);
     std::vector<char32_t>().swap(poolCodePoints_);
+    std::vector<char32_t>().swap(distinct_);
+    std::vector<std::uint64_t>().swap(cumulativeCounts_);
+    std::vector<std::uint32_t>().swap(bucketFirstRun_);
     std::vector<std::uint8_t>().swap(codePointMasks_);
-    builtSets_ = {};
+    poolElements_ = 0;
     poolBuilt_ = false;
 }
 
 std::vector<std::string> TQuillarc::CharacterPool() const {
     std::vector<std::string> pool;
-    if (poolMultiByte_) {
-        pool.reserve(poolCodePoints_.size());
-        for (const char32_t codePoint : poolCodePoints_) {
-            appendCodePoint(pool.emplace_back(), codePoint);
-        }
-    } else {
-        pool.reserve(poolBytes_.size());
-        for (const char byte : poolBytes_) {
-            pool.emplace_back(1, byte);
-        }
+    if (!poolBuilt_) {
+        return pool;
     }
+    // Split again from the sets, in their order, since a large pool keeps only its counts.
+    const std::string joined = joinedSets();
+    pool.reserve(static_cast<std::size_t>(poolElements_));
+    forEachCodePoint(trimControlAndBlank(joined), [&pool](std::string_view codePoint) {
+        if (isDrawable(codePoint)) {
+            pool.emplace_back(codePoint);
+        }
+    });
     return pool;
 }
 
@@ -270,8 +373,7 @@ void TQuillarc::generate(std::string& Password) {
     if (!poolIsCurrent()) {
         rebuildPool();
     }
-    const std::size_t poolElements = poolMultiByte_ ? poolCodePoints_.size() : poolBytes_.size();
-    if (poolElements == 0) {
+    if (poolElements_ == 0) {
         return;
     }
 
@@ -285,7 +387,7 @@ void TQuillarc::generate(std::string& Password) {
 
     // A pool beyond 2^32 code points would need gigabytes of set text; its tail is not drawn.
     const auto poolSize = static_cast<std::uint32_t>(
-        std::min<std::size_t>(poolElements, std::numeric_limits<std::uint32_t>::max()));
+        std::min<std::uint64_t>(poolElements_, std::numeric_limits<std::uint32_t>::max()));
     Password.reserve(length * longestElement_);
     // Indices are drawn a chunk at a time and cleared after use, like the random bytes they
     // come from.
@@ -306,17 +408,22 @@ void TQuillarc::generate(std::string& Password) {
         for (std::size_t done = 0; done < length;) {
             const std::size_t chunk = std::min(length - done, indices.size());
             random_.fillBelow(poolSize, indices.data(), chunk);
-            if (poolMultiByte_) {
-                for (std::size_t k = 0; k < chunk; ++k) {
-                    const char32_t codePoint = poolCodePoints_[indices[k]];
-                    appendCodePoint(Password, codePoint);
-                    satisfied |= codePoint < 0x80 ? byteMasks_[codePoint] : codePointMasks_[codePoint];
-                }
-            } else {
+            if (poolExpanded_ && !poolMultiByte_) {
                 for (std::size_t k = 0; k < chunk; ++k) {
                     const char byte = poolBytes_[indices[k]];
                     Password[done + k] = byte;
                     satisfied |= byteMasks_[static_cast<unsigned char>(byte)];
+                }
+            } else {
+                for (std::size_t k = 0; k < chunk; ++k) {
+                    const char32_t codePoint =
+                        poolExpanded_ ? poolCodePoints_[indices[k]] : countedCharacterAt(indices[k]);
+                    if (poolMultiByte_) {
+                        appendCodePoint(Password, codePoint);
+                    } else {
+                        Password[done + k] = static_cast<char>(codePoint);
+                    }
+                    satisfied |= classesOf(codePoint);
                 }
             }
             done += chunk;

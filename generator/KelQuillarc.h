@@ -74,16 +74,33 @@ private:
     bool poolIsCurrent() const;
     void rebuildPool();
     void forgetPool();
+    std::string joinedSets() const;
+    std::uint8_t classesOf(char32_t codePoint) const;
+    char32_t countedCharacterAt(std::uint64_t index) const;
     void generate(std::string& Password);
 
     RandomSource& random_;
     // The pool is flat, so that a set of many megabytes costs a few times its size rather than
-    // a string object per character. When every drawable character is a single byte (the
-    // usual case) it is a byte table, one byte per character; otherwise one code point per
-    // character, encoded into UTF-8 as it is drawn. Elements are never stray bytes (those are
-    // not drawable), so both forms hold every element exactly.
+    // a string object per character. Every pool is kept as its distinct characters, each with how
+    // often it occurs, in code point order: drawing index i gives the character whose run of
+    // counts holds i, which draws each character exactly as often as a table with every
+    // occurrence in set order would. Pools of up to kExpandedPoolLimit characters also keep that
+    // table (one byte per character when all are single bytes, one code point each otherwise)
+    // and draw from it directly, which is faster; larger ones draw by a binary search over the
+    // counts, so that a 50 MB set neither stays in memory a second time nor spreads the
+    // draws of a long retry run over 50 MB of cache misses.
+    static constexpr std::size_t kExpandedPoolLimit = std::size_t{1} << 20;
+    std::uint64_t poolElements_ = 0;
     std::string poolBytes_;
     std::vector<char32_t> poolCodePoints_;
+    std::vector<char32_t> distinct_;                // each character of the pool once, ascending
+    std::vector<std::uint64_t> cumulativeCounts_;   // occurrences of distinct_[0..k], for each k
+    // Where the search for an index starts: the run that holds index b << bucketShift_, for each
+    // bucket b, and one past the last run at the end. A lookup then searches one bucket's runs,
+    // mostly one or two.
+    std::vector<std::uint32_t> bucketFirstRun_;
+    unsigned bucketShift_ = 0;
+    bool poolExpanded_ = false;
     bool poolMultiByte_ = false;
     bool poolBuilt_ = false;
     std::uint64_t poolBuildCount_ = 0;

@@ -2,7 +2,9 @@
 
 #include "Utf8Path.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace quillarc {
@@ -25,11 +27,24 @@ bool hasSettingsFileSuffix(std::string_view argument, const SettingsModel& model
 
 SortedCommandLine sortCommandLine(const std::vector<std::string>& arguments, SettingsModel& model) {
     SortedCommandLine sorted;
+    std::vector<SettingsModel::StartLoad> startLoads = model.TakeStartLoads();
+    // What the start settings made of this file, as the next one of that name; nothing when
+    // they did not load it.
+    const auto loadedAtStart = [&startLoads](const std::string& argument) -> std::optional<bool> {
+        const auto load = std::find_if(startLoads.begin(), startLoads.end(),
+                                       [&argument](const SettingsModel::StartLoad& l) { return l.argument == argument; });
+        if (load == startLoads.end())
+            return std::nullopt;
+        const bool loaded = load->loaded;
+        startLoads.erase(load);
+        return loaded;
+    };
     for (const std::string& argument : arguments) {
         std::error_code error;
         const std::filesystem::path path = utf8Path(argument);
         if (hasSettingsFileSuffix(argument, model)) {
-            if (!model.LoadSettings(argument, false))
+            const std::optional<bool> atStart = loadedAtStart(argument);
+            if (!(atStart ? *atStart : model.LoadSettings(argument, false)))
                 sorted.settingsFilesNotLoaded.push_back(argument);
         } else if (!argument.empty() && std::filesystem::is_directory(path, error)) {
             sorted.folders.push_back(argument);

@@ -216,6 +216,18 @@ std::string SettingsModel::GetItemText(int item, std::string_view fallback) cons
     return items_[static_cast<std::size_t>(item)].valueText;
 }
 
+std::string_view SettingsModel::GetItemTextView(int item, std::string_view fallback) const {
+    if (item < 0 || item >= static_cast<int>(items_.size()))
+        return fallback;
+    return items_[static_cast<std::size_t>(item)].valueText;
+}
+
+std::string SettingsModel::TakeItemText(int item, std::string_view fallback) {
+    if (item < 0 || item >= static_cast<int>(items_.size()))
+        return std::string(fallback);
+    return std::exchange(items_[static_cast<std::size_t>(item)].valueText, {});
+}
+
 bool SettingsModel::GetItemChecked(int item, bool fallback) const {
     if (item < 0 || item >= static_cast<int>(items_.size()))
         return fallback;
@@ -317,19 +329,19 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
             const TSettingsItem& item = items_[index];
             if (item.tab != tab || !item.persisted)
                 continue;
-            ReadItem& read = readItems.emplace_back();
-            read.index = index;
-            read.stored = document.TryReadString(section, item.key, read.valueText);
-            read.value = integerReadingOrZero(read.stored ? read.valueText : item.valueText);
+            ReadItem& readItem = readItems.emplace_back();
+            readItem.index = index;
+            readItem.stored = document.TakeString(section, item.key, readItem.valueText);
+            readItem.value = integerReadingOrZero(readItem.stored ? readItem.valueText : item.valueText);
         }
     }
     // Exchanging never throws, and exchanging twice gives the settings back as they were.
     auto exchangeReadItems = [this, &readItems]() noexcept {
-        for (ReadItem& read : readItems) {
-            TSettingsItem& item = items_[read.index];
-            if (read.stored)
-                item.valueText.swap(read.valueText);
-            std::swap(item.value, read.value);
+        for (ReadItem& readItem : readItems) {
+            TSettingsItem& item = items_[readItem.index];
+            if (readItem.stored)
+                item.valueText.swap(readItem.valueText);
+            std::swap(item.value, readItem.value);
         }
     };
     std::int32_t codePage = CodePage;
@@ -409,17 +421,21 @@ void SettingsModel::DeclareOwnerSection(std::string_view name) {
 }
 
 bool SettingsModel::LoadStartSettings() {
+    startLoads_.clear();
     bool result = BatchMode || LoadSettings(startFile_, false);
     for (const std::string& parameter : CommandLine) {
         std::string extension = pathUtf8(utf8Path(parameter).extension());
         if (extension.empty())
             continue;
         extension.erase(0, 1);
-        if (caseFolding_(extension) == caseFolding_(fileExt_))
+        if (caseFolding_(extension) == caseFolding_(fileExt_)) {
             result = LoadSettings(parameter, false);
+            startLoads_.push_back({parameter, result});
+        }
     }
     return result;
 }
+
 
 void SettingsModel::SaveSettingsOnClose() {
     if (autoSaveOnExit_ && !BatchMode)

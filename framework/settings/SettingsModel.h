@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -135,6 +136,11 @@ public:
 
     // Reading.
     std::string GetItemText(int item, std::string_view fallback) const;
+    // The same without a copy; valid until the item changes. A character set can be megabytes.
+    std::string_view GetItemTextView(int item, std::string_view fallback) const;
+    // The same handed over, leaving the item empty: for a model that has done its work (a
+    // batch run), so that a large value is not copied on its way out.
+    std::string TakeItemText(int item, std::string_view fallback);
     bool GetItemChecked(int item, bool fallback) const;
 
     // Persistence.
@@ -147,6 +153,15 @@ public:
     // window's own values): any key in it counts as one of the program's.
     void DeclareOwnerSection(std::string_view name);
     bool LoadStartSettings();
+    // The settings files of the command line that LoadStartSettings loaded, in command-line
+    // order, each with whether it loaded; handed out once. Sorting the command line takes these
+    // answers instead of loading the same files a second time: loading the start settings and
+    // then the same files again ends in the same settings.
+    struct StartLoad {
+        std::string argument;
+        bool loaded = false;
+    };
+    std::vector<StartLoad> TakeStartLoads() { return std::exchange(startLoads_, {}); }
     void SaveSettingsOnClose();
     void ResetSettings();
     // The dialog's change handler: a check box or radio button changed to checked, or an
@@ -176,6 +191,7 @@ private:
     std::vector<TSettingsItem> items_;
     std::vector<std::string> ownerSections_;
     CaseFolding caseFolding_ = foldAsciiCase;
+    std::vector<StartLoad> startLoads_;
 
     bool takeOverSettingsFile(std::string_view name);
     bool holdsProgramKey(const TDocINI& document) const;

@@ -472,6 +472,21 @@ bool TDocINI::TryReadString(std::string_view section, std::string_view key, std:
     return true;
 }
 
+bool TDocINI::TakeString(std::string_view section, std::string_view key, std::string& value) {
+    auto* stored = const_cast<std::string*>(findStored(sections_, section, key));
+    if (!stored) {
+        value.clear();
+        return false;
+    }
+    if (stored->find("\\r") == std::string::npos && stored->find("\\n") == std::string::npos) {
+        value = std::move(*stored);
+        stored->clear();
+    } else {
+        value = unescapeIniValue(*stored);
+    }
+    return true;
+}
+
 bool TDocINI::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
     const std::string* decisive = nullptr;
     for (const Section& candidate : sections_) {

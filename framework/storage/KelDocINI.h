@@ -55,6 +55,9 @@ public:
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     bool TryReadString(std::string_view section, std::string_view key, std::string& value) const;
+    // Reads like TryReadString and leaves the stored value empty: for a document that is read
+    // once and then dropped, so that a long value is handed over rather than copied.
+    bool TakeString(std::string_view section, std::string_view key, std::string& value);
     // Booleans are the integers 1 and 0, and integers are read by readIntegerText.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     bool TryReadBool(std::string_view section, std::string_view key, bool& value) const;

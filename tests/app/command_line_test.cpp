@@ -392,6 +392,19 @@ TEST_F(ProgramRun, SetsTooLargeForTheMemoryMakeTheSettingsFileUnreadable) {
     EXPECT_EQ(result.err, "quillarc: cannot read the settings file: big.qks\n");
 }
 
+TEST_F(ProgramRun, ALargeSettingsFileGivesThePasswordsOfItsSets) {
+    // Large enough for the program to start again with large memory pages.
+    const std::string set(9 << 20, 'q');
+    test::writeFile(work() / "large.qks", "[general]\r\nletters_lowercase=" + set +
+                                              "\r\n[password]\r\nuse_letters_uppercase=0\r\n"
+                                              "use_digits=0\r\nuse_specialcharacters=0\r\n");
+    const Result result = run({"-batch", "large.qks", "count=2", "length=12"});
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "qqqqqqqqqqqq\nqqqqqqqqqqqq\n");
+    EXPECT_EQ(result.err, "");
+}
+
 TEST_F(ProgramRun, TheRunningProgramHasNoRoomForACoreDump) {
     QProcess program;
     // More passwords than the pipe takes: the program waits, alive, until it is killed.

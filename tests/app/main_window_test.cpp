@@ -137,6 +137,21 @@ TEST_F(MainWindowTest, KeepsOneGeneratorWhosePoolIsBuiltAgainOnlyWhenSetsOrSwitc
     }
 }
 
+TEST_F(MainWindowTest, ALoadedSettingsFileMakesOnePasswordFromAllOfItsValues) {
+    // Length and two class boxes change: each change alone would make a password from a mix of
+    // the old and the new settings.
+    const std::string file = config.file("mixed.qks");
+    test::writeFile(file, "[password]\r\nlength=12\r\nuse_digits=0\r\nuse_specialcharacters=0\r\n");
+    const int before = static_cast<int>(historyLines().size());
+    const std::uint64_t builds = prog->passwordGenerator()->PoolBuildCount();
+    ASSERT_TRUE(prog->OrbProgObj->settings().model().LoadSettings(file, false));
+    EXPECT_EQ(historyLines().size(), before + 1);
+    EXPECT_EQ(prog->passwordGenerator()->PoolBuildCount(), builds + 1);
+    EXPECT_EQ(password().size(), 12);
+    EXPECT_FALSE(hasAny(password(), "0123456789!?.:,_(){}[]/\\%@#$~-+"));
+    EXPECT_EQ(historyLines().back(), password());
+}
+
 TEST_F(MainWindowTest, ClassBoxesDecideTheCharacters) {
     prog->cb_use_letters_uppercase->setChecked(false);
     prog->cb_use_letters_lowercase->setChecked(false);

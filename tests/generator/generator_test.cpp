@@ -592,6 +592,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeneratorLargeSet,
                                            LargeSetCase{"ThreeByteCharacters", "\xE2\x82\xAC", 1}),
                          caseName);
 
+// A pool too large to keep every occurrence draws by the counts of its characters: going through
+// every index once gives every character exactly as often as it occurs in the sets, the rare ones
+// at the ends of the count runs included.
+struct CountedPoolCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::size_t>> runs; // character, occurrences
+};
+
+class GeneratorCountedPool : public ::testing::TestWithParam<CountedPoolCase> {};
+
+TEST_P(GeneratorCountedPool, GivesEveryCharacterAsOftenAsItOccurs) {
+    const CountedPoolCase& c = GetParam();
+    std::string set;
+    std::map<std::string, std::size_t> expected;
+    std::size_t size = 0;
+    for (const auto& [character, count] : c.runs) {
+        for (std::size_t i = 0; i < count; ++i) {
+            set += character;
+        }
+        expected[character] += count;
+        size += count;
+    }
+    ScriptedRandom random([size](std::uint64_t call) { return static_cast<std::uint32_t>(call % size); });
+    TQuillarc generator(random);
+    apply(generator, {std::nullopt, set, std::nullopt, std::nullopt});
+    generator.AtLeastOneCharacterFromEachCharacterClass = false;
+    generator.PasswordLength = TQuillarc::kMaxPasswordLength;
+    std::map<std::string, std::size_t> drawn;
+    for (std::size_t done = 0; done < size; done += TQuillarc::kMaxPasswordLength) {
+        const std::vector<std::string> password = splitCodePoints(generator.GeneratePassword());
+        for (std::size_t k = 0; k < password.size() && done + k < size; ++k) {
+            ++drawn[password[k]];
+        }
+    }
+    EXPECT_EQ(drawn, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneratorCountedPool,
+    ::testing::Values(CountedPoolCase{"SingleBytes", {{"b", 700001}, {"~", 1}, {"a", 400000}, {"!", 3}}},
+                      CountedPoolCase{"MultiByte",
+                                      {{"\xE2\x82\xAC", 600000}, {"a", 1}, {"\xC3\xA4", 500000},
+                                       {"\xF0\x9F\x94\x91", 2}}}),
+    caseName);
+
 // ---------------------------------------------------------------------------------------------
 // The length box.
 

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "KelTextFiles.h"
 #include "SettingsFixture.h"
 
@@ -213,6 +214,27 @@ TEST_F(SettingsFilesTest, CommandLineSettingsFilesLoadInOrderAfterTheStartFile) 
 
     model.CommandLine.push_back(root_.file("missing.qks"));
     EXPECT_FALSE(model.LoadStartSettings()) << "the last file decides the result";
+}
+
+TEST_F(SettingsFilesTest, SortingTheCommandLineTakesTheStartLoadsInsteadOfLoadingAgain) {
+    writeFile(root_.path() / "first.qks", "[general]\ndigits=222\n");
+    writeFile(root_.path() / "second.qks", "[general]\ndigits=333\n");
+    model.CommandLine = {root_.file("first.qks"), root_.file("missing.qks"), root_.file("second.qks"),
+                         root_.file("first.qks")};
+    model.LoadStartSettings();
+    const auto loads = [this] { return std::count(notify.events.begin(), notify.events.end(), "load"); };
+    EXPECT_EQ(loads(), 3);
+
+    SortedCommandLine sorted = sortCommandLine(model.CommandLine, model);
+    EXPECT_EQ(loads(), 3) << "each file was loaded once, at the start";
+    EXPECT_THAT(sorted.settingsFilesNotLoaded, ElementsAre(root_.file("missing.qks")));
+    EXPECT_EQ(model.GetItemText(3, ""), "222");
+
+    // A later command line (one handed over by another start) loads its files itself.
+    writeFile(root_.path() / "first.qks", "[general]\ndigits=444\n");
+    sorted = sortCommandLine({root_.file("first.qks")}, model);
+    EXPECT_EQ(loads(), 4);
+    EXPECT_EQ(model.GetItemText(3, ""), "444");
 }
 
 TEST_F(SettingsFilesTest, BatchModeSkipsTheStartFileAndSavesNothingOnClose) {

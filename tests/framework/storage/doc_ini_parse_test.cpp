@@ -118,6 +118,14 @@ TEST_P(ParseAndLookUp, FindsExactlyTheKeyLines) {
     if (found) {
         EXPECT_EQ(value, *GetParam().value);
     }
+    // Taking the value finds the same, and leaves the stored value empty.
+    std::string taken;
+    ASSERT_EQ(document.TakeString(GetParam().section, GetParam().key, taken), found);
+    EXPECT_EQ(taken, GetParam().value.value_or(""));
+    if (found) {
+        EXPECT_TRUE(document.TryReadString(GetParam().section, GetParam().key, value));
+        EXPECT_EQ(value, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the detected break cuts lines: a lone LF in a CR LF text stays in the value,
         // and since it is no escape sequence it reads back as it stands.
         LookupCase{"LoneLfStaysInsideACrLfLine", "[s]\r\nk=a\nb\r\n", "s", "k", "a\nb"},
-        LookupCase{"TrailingCrStaysInAnLfLine", "[s]\nk=v\r", "s", "k", "v\r"}),
+        LookupCase{"TrailingCrStaysInAnLfLine", "[s]\nk=v\r", "s", "k", "v\r"},
+        LookupCase{"EscapedLineBreaksAreUnescaped", "[s]\r\nk=a\\r\\nb", "s", "k", "a\r\nb"}),
     CaseName());
 
 TEST(DocIniParse, EmptyTextChangesNothing) {
