@@ -478,12 +478,11 @@ bool TDocINI::TakeString(std::string_view section, std::string_view key, std::st
         value.clear();
         return false;
     }
-    if (stored->find("\\r") == std::string::npos && stored->find("\\n") == std::string::npos) {
+    if (stored->find("\\r") == std::string::npos && stored->find("\\n") == std::string::npos)
         value = std::move(*stored);
-        stored->clear();
-    } else {
+    else
         value = unescapeIniValue(*stored);
-    }
+    stored->clear();
     return true;
 }
 
