@@ -4,6 +4,8 @@
 #include "ProgramTexts.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 namespace quillarc {
 
@@ -108,6 +110,35 @@ std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, 
 
 bool isBatchStart(const std::vector<std::string>& arguments) {
     return contains(arguments, "-batch") || contains(arguments, "-cl");
+}
+
+std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& arguments, bool x11) {
+    // Options whose value follows; the toolkit drops them, and their value when there is one.
+    static const std::set<std::string_view> kTakenWithValue = {
+        "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",
+        "-qwindowgeometry", "-qwindowtitle",       "-qwindowicon"};
+    // Options whose value follows, dropped only when the value is there too.
+    static const std::set<std::string_view> kTakenWhenValued = {"-style", "-stylesheet", "-session"};
+    static const std::set<std::string_view> kX11TakenWithValue = {"-geometry", "-title", "-icon"};
+    static const std::set<std::string_view> kX11TakenWhenValued = {"-display", "-name"};
+    static const std::set<std::string_view> kFlags = {"-reverse", "-widgetcount", "-testability", "-qdevel"};
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view option = arguments[i];
+        if (option.size() > 2 && option.substr(0, 2) == "--")
+            option.remove_prefix(1);
+        const bool valueFollows = i + 1 < arguments.size();
+        if (kTakenWithValue.count(option) || (x11 && kX11TakenWithValue.count(option))) {
+            ++i;
+        } else if ((kTakenWhenValued.count(option) || (x11 && kX11TakenWhenValued.count(option))) &&
+                   valueFollows) {
+            ++i;
+        } else if (!kFlags.count(option) && option.rfind("-style=", 0) != 0 &&
+                   option.rfind("-stylesheet=", 0) != 0 && option.rfind("-qmljsdebugger=", 0) != 0) {
+            kept.push_back(arguments[i]);
+        }
+    }
+    return kept;
 }
 
 bool needsOffscreenPlatform(const std::vector<std::string>& arguments,

@@ -102,6 +102,11 @@ int main(int argc, char* argv[]) {
         execv("/proc/self/exe", argv);
     if (!quillarc::initProcessRandom())
         return quillarc::reportError(stderr, quillarc::noSecureRandomMessage(), quillarc::kExitFailure);
+    // The toolkit would run on X11 here when a display is named and no other platform is chosen.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const auto environment = [](const char* name) { return std::getenv(name); };
+    const bool x11 = !quillarc::needsOffscreenPlatform(arguments, environment) &&
+                     (platform == nullptr || *platform == '\0' || std::strncmp(platform, "xcb", 3) == 0);
     // A settings file is read, parsed and copied on its way into the generator; with a large
     // character set each of those copies is megabytes. Kept on the heap instead of mapped and
     // unmapped one by one, freed copies are reused by the next, so the run pays the kernel's
@@ -109,5 +114,5 @@ int main(int argc, char* argv[]) {
     // giving memory back early.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return quillarc::runBatchCommandLine(arguments, stdout, stderr);
+    return quillarc::runBatchCommandLine(quillarc::withoutToolkitOptions(arguments, x11), stdout, stderr);
 }

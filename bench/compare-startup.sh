@@ -30,7 +30,7 @@ command -v Xvfb >/dev/null || { echo "Xvfb is needed (package xvfb)" >&2; exit 1
 if [[ ! -f $build_dir/CMakeCache.txt ]]; then
     cmake -S "$repo" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
 fi
-cmake --build "$build_dir" --target quillarc bare_window window_probe >&2
+cmake --build "$build_dir" --target quillarc quillarc-window bare_window window_probe >&2
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt")
 
 work=$(mktemp -d)
@@ -47,6 +47,10 @@ trap cleanup EXIT
 # Copies, so that a rebuild in the build folder during the runs cannot swap a program midway.
 mkdir -p "$work/bin"
 cp "$build_dir/bench/window_probe" "$build_dir/app/quillarc" "$build_dir/bench/bare_window" "$work/bin/"
+# The window program starts from beside the command-line program, as in an installation.
+if [[ -f $build_dir/app/quillarc-window ]]; then
+    cp "$build_dir/app/quillarc-window" "$work/bin/"
+fi
 probe=$work/bin/window_probe
 quillarc=$work/bin/quillarc
 bare=$work/bin/bare_window
@@ -131,4 +135,26 @@ printf '\n%-20s time %5sx (target <= %sx: %s)   memory %5sx (target <= %sx: %s; 
 printf '%-20s time %5sx   memory %5sx\n' quillarc/bare+label \
     "$(ratio "$(median "$work/quillarc.txt" 1)" "$(median "$work/bare+label.txt" 1)")" \
     "$(ratio "$(median "$work/quillarc.txt" 3)" "$(median "$work/bare+label.txt" 3)")"
+
+# The window started with a settings file whose lower-case set is LARGE_SET_MB megabytes, beside
+# the default classes (the class rule almost never holds there, so the first password also runs
+# through the retry bound). LARGE_RUNS starts (default 5) after one that fills the file cache.
+large_mb=${LARGE_SET_MB:-50}
+large_runs=${LARGE_RUNS:-5}
+if ((large_runs > 0)); then
+    {
+        printf '[general]\r\nletters_lowercase='
+        head -c $((large_mb * 1024 * 1024)) /dev/zero | tr '\0' 'q'
+        printf '\r\n'
+    } >"$work/large.qks"
+    measure_large() { measure large "$quillarc_title" "$quillarc" "$work/large.qks"; }
+    measure_large
+    : >"$work/large.txt"
+    for ((i = 0; i < large_runs; i++)); do
+        measure_large
+    done
+    printf '\nquillarc with a %d MB set, %d runs (medians): %s ms (%s), RSS %s MB shown, %s MB settled (target <= 1000 ms, <= 400 MB)\n' \
+        "$large_mb" "$large_runs" "$(median "$work/large.txt" 1)" "$(span "$work/large.txt" 1)" \
+        "$(mb "$(median "$work/large.txt" 2)")" "$(mb "$(median "$work/large.txt" 3)")"
+fi
 printf 'load average before %s, after %s (%d cores)\n' "$load_before" "$load_after" "$(nproc)"

@@ -184,6 +184,40 @@ TEST(OffscreenPlatform, OnlyForBatchStartsWithoutDisplayOrPlatformChoice) {
     }
 }
 
+TEST(ToolkitOptions, AreDroppedWithTheirValuesAsTheToolkitDropsThem) {
+    using Arguments = std::vector<std::string>;
+    struct Case {
+        Arguments arguments;
+        bool x11;
+        Arguments kept;
+    };
+    const Case cases[] = {
+        {{"-batch", "-platform", "offscreen", "count=2"}, false, {"-batch", "count=2"}},
+        {{"-batch", "--style", "fusion", "-reverse", "--widgetcount"}, false, {"-batch"}},
+        {{"-batch", "-style=fusion", "-stylesheet=a.qss", "-qmljsdebugger=port:1"}, false, {"-batch"}},
+        {{"-batch", "-stylesheet", "a.qss", "-plugin", "evdev", "-session", "id"}, false, {"-batch"}},
+        {{"-batch", "-qwindowgeometry", "100x100", "-qwindowtitle", "T", "-qwindowicon", "i.png"},
+         false,
+         {"-batch"}},
+        // Only X11 takes these.
+        {{"-batch", "-display", ":1", "-geometry", "1x1", "-title", "T", "-icon", "i", "-name", "n"},
+         true,
+         {"-batch"}},
+        {{"-batch", "-display", ":1", "-geometry", "1x1"},
+         false,
+         {"-batch", "-display", ":1", "-geometry", "1x1"}},
+        // A value that would follow is missing: the platform options go anyway, the others stay.
+        {{"-batch", "-platform"}, false, {"-batch"}},
+        {{"-batch", "-style"}, false, {"-batch", "-style"}},
+        // The program's own options and unknown ones stay, in order.
+        {{"-cl", "length=5", "-wait750", "-styles", "x", "a.qks"},
+         false,
+         {"-cl", "length=5", "-wait750", "-styles", "x", "a.qks"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withoutToolkitOptions(c.arguments, c.x11), c.kept) << testing::PrintToString(c.arguments);
+}
+
 // Captures what printPasswords writes to its two streams.
 class PasswordPrinting : public testing::Test {
 protected:

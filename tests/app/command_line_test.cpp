@@ -405,6 +405,15 @@ TEST_F(ProgramRun, ALargeSettingsFileGivesThePasswordsOfItsSets) {
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(ProgramRun, ToolkitOptionsInABatchRunAreNoMistake) {
+    const Result result =
+        run({"-batch", "-platform", "offscreen", "--style", "fusion", "-reverse", "count=2"});
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(linesOf(result.out).size(), 2u);
+    EXPECT_EQ(result.err, "");
+}
+
 TEST_F(ProgramRun, TheRunningProgramHasNoRoomForACoreDump) {
     QProcess program;
     // More passwords than the pipe takes: the program waits, alive, until it is killed.
