@@ -1,6 +1,7 @@
 #include "KelQuillarc.h"
 
 #include "IntegerText.h"
+#include "PasswordEntropy.h"
 #include "Utf8Sequence.h"
 #include "RandomSource.h"
 
@@ -116,6 +117,15 @@ void appendCodePoint(std::string& text, char32_t codePoint) {
 
 constexpr char32_t kCodePointCount = 0x110000;
 
+// The look-alike characters are all ASCII, so a byte tells whether a character is one of them.
+constexpr std::array<bool, 256> kIsLookAlike = [] {
+    std::array<bool, 256> table{};
+    for (const char c : TQuillarc::kLookAlikeCharacters) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
 } // namespace
 
 TQuillarc::TQuillarc() : random_(processRandom()) {}
@@ -123,7 +133,7 @@ TQuillarc::TQuillarc() : random_(processRandom()) {}
 TQuillarc::TQuillarc(RandomSource& random) : random_(random) {}
 
 bool TQuillarc::poolIsCurrent() const {
-    return poolBuilt_ &&
+    return poolBuilt_ && builtLeaveOutLookAlikes_ == LeaveOutLookAlikes &&
            builtEnabled_ == std::array<bool, kClassCount>{UseLettersUpperCase, UseLettersLowerCase, UseDigits,
                                                           UseSpecialCharacters} &&
            builtSets_[0] == CharsLettersUpperCase && builtSets_[1] == CharsLettersLowerCase &&
@@ -151,6 +161,11 @@ std::uint8_t TQuillarc::classesOf(char32_t codePoint) const {
     return codePoint < 0x80 ? byteMasks_[codePoint] : codePointMasks_[codePoint];
 }
 
+bool TQuillarc::isLeftOut(std::string_view codePoint) const {
+    return builtLeaveOutLookAlikes_ && codePoint.size() == 1 &&
+           kIsLookAlike[static_cast<unsigned char>(codePoint.front())];
+}
+
 char32_t TQuillarc::countedCharacterAt(std::uint64_t index) const {
     const std::uint64_t bucket = index >> bucketShift_;
     const auto first = cumulativeCounts_.begin() + bucketFirstRun_[bucket];
@@ -163,6 +178,7 @@ void TQuillarc::rebuildPool() {
     forgetPool();
     builtEnabled_ = {UseLettersUpperCase, UseLettersLowerCase, UseDigits, UseSpecialCharacters};
     builtSets_ = {CharsLettersUpperCase, CharsLettersLowerCase, CharsDigits, CharsSpecialCharacters};
+    builtLeaveOutLookAlikes_ = LeaveOutLookAlikes;
     ++poolBuildCount_;
 
     // The sets are split as one text, so a sequence that begins at the end of one set and
@@ -218,6 +234,11 @@ void TQuillarc::rebuildPool() {
         }
     }
     poolMultiByte_ = !codePointCounts.empty();
+    if (builtLeaveOutLookAlikes_) {
+        for (const char lookAlike : kLookAlikeCharacters) {
+            byteCounts[static_cast<unsigned char>(lookAlike)] = 0;
+        }
+    }
 
     std::uint64_t running = 0;
     const auto addRun = [&](char32_t codePoint, std::uint64_t count) {
@@ -260,7 +281,8 @@ void TQuillarc::rebuildPool() {
         poolBytes_.reserve(static_cast<std::size_t>(poolElements_));
         for (const std::string_view piece : pieces) {
             for (const char byte : piece) {
-                if (static_cast<unsigned char>(byte) >= 0x20 && static_cast<unsigned char>(byte) < 0x7F) {
+                const auto value = static_cast<unsigned char>(byte);
+                if (value >= 0x20 && value < 0x7F && !(builtLeaveOutLookAlikes_ && kIsLookAlike[value])) {
                     poolBytes_ += byte;
                 }
             }
@@ -269,7 +291,7 @@ void TQuillarc::rebuildPool() {
         poolCodePoints_.reserve(static_cast<std::size_t>(poolElements_));
         for (const std::string_view piece : pieces) {
             forEachCodePoint(piece, [&](std::string_view codePoint) {
-                if (isDrawable(codePoint)) {
+                if (isDrawable(codePoint) && !isLeftOut(codePoint)) {
                     poolCodePoints_.push_back(codePoint.size() == 1
                                                   ? static_cast<unsigned char>(codePoint.front())
                                                   : decodeSequence(codePoint));
@@ -284,7 +306,10 @@ void TQuillarc::rebuildPool() {
 
     satisfiedAtStart_ = 0;
     for (int c = 0; c < kClassCount; ++c) {
-        if (!builtEnabled_[c] || builtSets_[c].empty()) {
+        // Leaving the look-alikes out must not make the rule unmeetable for a set of nothing else.
+        const bool onlyLeftOut = builtLeaveOutLookAlikes_ &&
+                                 builtSets_[c].find_first_not_of(kLookAlikeCharacters) == std::string::npos;
+        if (!builtEnabled_[c] || builtSets_[c].empty() || onlyLeftOut) {
             satisfiedAtStart_ |= static_cast<std::uint8_t>(1u << c);
         }
     }
@@ -308,6 +333,11 @@ void TQuillarc::rebuildPool() {
                     codePointMasks_[decodeSequence(codePoint)] |= bit;
                 }
             });
+        }
+    }
+    if (builtLeaveOutLookAlikes_) {
+        for (const char lookAlike : kLookAlikeCharacters) {
+            byteMasks_[static_cast<unsigned char>(lookAlike)] = 0;
         }
     }
     reachable_ = satisfiedAtStart_;
@@ -338,8 +368,8 @@ std::vector<std::string> TQuillarc::CharacterPool() const {
     // Split again from the sets, in their order, since a large pool keeps only its counts.
     const std::string joined = joinedSets();
     pool.reserve(static_cast<std::size_t>(poolElements_));
-    forEachCodePoint(trimControlAndBlank(joined), [&pool](std::string_view codePoint) {
-        if (isDrawable(codePoint)) {
+    forEachCodePoint(trimControlAndBlank(joined), [this, &pool](std::string_view codePoint) {
+        if (isDrawable(codePoint) && !isLeftOut(codePoint)) {
             pool.emplace_back(codePoint);
         }
     });
@@ -377,17 +407,8 @@ void TQuillarc::generate(std::string& Password) {
         return;
     }
 
-    const auto required =
-        static_cast<std::size_t>(std::count(builtEnabled_.begin(), builtEnabled_.end(), true));
-    const bool ruleApplies = AtLeastOneCharacterFromEachCharacterClass && length >= required;
-    // When some class can never be satisfied, every further candidate fails exactly like the
-    // first and the last of all the retries is no better than the first: take the first and
-    // spare the user a million futile draws.
-    const bool ruleMeetable = reachable_ == kAllClasses;
-
-    // A pool beyond 2^32 code points would need gigabytes of set text; its tail is not drawn.
-    const auto poolSize = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(poolElements_, std::numeric_limits<std::uint32_t>::max()));
+    const bool checked = ruleApplies(length);
+    const std::uint32_t poolSize = drawnPoolSize();
     Password.reserve(length * longestElement_);
     // Indices are drawn a chunk at a time and cleared after use, like the random bytes they
     // come from.
@@ -429,10 +450,59 @@ void TQuillarc::generate(std::string& Password) {
             done += chunk;
         }
         ++attempts;
-        if (!ruleApplies || satisfied == kAllClasses || !ruleMeetable || attempts > kMaxRetries) {
+        if (!checked || satisfied == kAllClasses || attempts > kMaxRetries) {
             return;
         }
     }
+}
+
+bool TQuillarc::ruleApplies(std::size_t length) const {
+    const auto required =
+        static_cast<std::size_t>(std::count(builtEnabled_.begin(), builtEnabled_.end(), true));
+    // When some class can never be satisfied, every further candidate fails exactly like the
+    // first and the last of all the retries is no better than the first: take the first and
+    // spare the user a million futile draws.
+    const bool meetable = reachable_ == kAllClasses;
+    return AtLeastOneCharacterFromEachCharacterClass && length >= required && meetable;
+}
+
+std::uint32_t TQuillarc::drawnPoolSize() const {
+    // A pool beyond 2^32 code points would need gigabytes of set text; its tail is not drawn.
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(poolElements_, std::numeric_limits<std::uint32_t>::max()));
+}
+
+double TQuillarc::EntropyBits() {
+    if (PasswordLength < 1) {
+        return 0.0;
+    }
+    const auto length = static_cast<std::size_t>(std::min(PasswordLength, kMaxPasswordLength));
+    try {
+        if (!poolIsCurrent()) {
+            rebuildPool();
+        }
+    } catch (const std::bad_alloc&) {
+        forgetPool();
+        return 0.0;
+    } catch (const std::length_error&) {
+        forgetPool();
+        return 0.0;
+    }
+    // Each distinct character weighs as many of the drawn indices as its run of counts holds.
+    const std::uint64_t drawn = drawnPoolSize();
+    CharacterShares shares(drawn);
+    std::uint64_t runStart = 0;
+    for (std::size_t run = 0; run < distinct_.size() && runStart < drawn; ++run) {
+        const std::uint64_t runEnd = std::min(cumulativeCounts_[run], drawn);
+        shares.add(runEnd - runStart, classesOf(distinct_[run]));
+        runStart = runEnd;
+    }
+    PasswordDraw draw;
+    draw.length = length;
+    draw.ruleApplied = ruleApplies(length);
+    draw.requiredClasses = static_cast<std::uint8_t>(kAllClasses & ~satisfiedAtStart_);
+    draw.candidateLimit = std::uint64_t{kMaxRetries} + 1;
+    return passwordEntropyBits(shares, draw);
 }
 
 std::string TQuillarc::GeneratePassword() {

@@ -27,6 +27,10 @@ public:
     static constexpr std::int32_t kMaxPasswordLength = 10000;
     // The retry bound: at most this many candidates beyond the first.
     static constexpr int kMaxRetries = 1000000;
+    // Characters that are easily taken for one another in many fonts (capital I, small l, one and
+    // the bar; small i and the exclamation mark; capital O, zero, small o, Q and D), which a
+    // password that is read off a screen and typed elsewhere is better without.
+    static constexpr std::string_view kLookAlikeCharacters = "Il1|i!O0oQD";
 
     TQuillarc();
     // Draws from the given source instead of the process-wide one (tests).
@@ -42,6 +46,10 @@ public:
     std::string CharsDigits = "0123456789";
     std::string CharsSpecialCharacters = "!?.:,_(){}[]/\\%@#$~-+";
     bool AtLeastOneCharacterFromEachCharacterClass = true;
+    // Leaves kLookAlikeCharacters out of the pool, whichever sets hold them. They then satisfy
+    // no class either, and a class whose set holds nothing else counts as an empty set does:
+    // satisfied from the start.
+    bool LeaveOutLookAlikes = false;
 
     // Builds the pool from the current properties and delivers one password; the empty
     // text when nothing can be drawn, and also when the random source or the memory fails
@@ -58,12 +66,18 @@ public:
     // The drawable characters of the last GeneratePassword call, one code point each. Control
     // characters (U+0000 to U+001F, U+007F to U+009F) and bytes that belong to no well-formed
     // UTF-8 sequence are left out: they would put line breaks, terminal escapes or characters
-    // that no window can show into a password.
+    // that no window can show into a password. With LeaveOutLookAlikes on, so are those.
     // Made as a copy from the flat pool on every call: for tests and tools, not for drawing.
     std::vector<std::string> CharacterPool() const;
     // How often the pool has been built so far. Building it is the costly part for large sets,
     // so callers that keep a generator can see that unchanged settings reuse the pool.
     std::uint64_t PoolBuildCount() const { return poolBuildCount_; }
+
+    // The strength of the passwords that GeneratePassword makes with the current properties: the
+    // exact Shannon entropy of its output in bits, with the weight of every character, the class
+    // rule on overlapping sets and the retry bound counted. Builds the pool when it is not current
+    // and draws nothing. 0 when nothing can be drawn, and when the memory for the pool fails.
+    double EntropyBits();
 
 private:
     static constexpr int kClassCount = 4;
@@ -76,6 +90,10 @@ private:
     void forgetPool();
     std::string joinedSets() const;
     std::uint8_t classesOf(char32_t codePoint) const;
+    bool isLeftOut(std::string_view codePoint) const;
+    // Whether candidates are checked against the class rule at this length.
+    bool ruleApplies(std::size_t length) const;
+    std::uint32_t drawnPoolSize() const;
     char32_t countedCharacterAt(std::uint64_t index) const;
     void generate(std::string& Password);
 
@@ -105,6 +123,7 @@ private:
     bool poolBuilt_ = false;
     std::uint64_t poolBuildCount_ = 0;
     std::array<bool, kClassCount> builtEnabled_{};
+    bool builtLeaveOutLookAlikes_ = false;
     std::array<std::string, kClassCount> builtSets_;
     // The classes a character satisfies depend only on the character: a table by byte for the
     // single-byte characters and, for multi-byte pools only, one by code point.

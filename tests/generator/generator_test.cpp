@@ -426,6 +426,101 @@ TEST(GeneratorRetryBound, GivesUpAfterAMillionRetriesWithTheLastCandidate) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Leaving out characters that look alike.
+
+// The default sets without the ten look-alikes they hold ("|" is in none of them).
+std::vector<std::string> defaultPoolWithoutLookAlikes() {
+    std::vector<std::string> pool;
+    for (const std::string& character : splitCodePoints(kUpper + kLower + kDigits + kSpecial)) {
+        if (std::string("IOQDilo10!").find(character) == std::string::npos) {
+            pool.push_back(character);
+        }
+    }
+    return pool;
+}
+
+struct LookAlikeCase {
+    const char* name;
+    ClassSettings classes;
+    bool leaveOut;
+    std::vector<std::string> pool;
+};
+
+class GeneratorLookAlikes : public ::testing::TestWithParam<LookAlikeCase> {};
+
+TEST_P(GeneratorLookAlikes, AreLeftOutOfThePoolAndOfEveryPassword) {
+    const LookAlikeCase& c = GetParam();
+    TQuillarc generator;
+    apply(generator, c.classes);
+    generator.LeaveOutLookAlikes = c.leaveOut;
+    generator.AtLeastOneCharacterFromEachCharacterClass = false;
+    generator.PasswordLength = 2000;
+    const std::string password = generator.GeneratePassword();
+    EXPECT_THAT(generator.CharacterPool(), ElementsAreArray(c.pool));
+    if (c.leaveOut) {
+        EXPECT_EQ(password.find_first_of(TQuillarc::kLookAlikeCharacters), std::string::npos) << password;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneratorLookAlikes,
+    ::testing::Values(LookAlikeCase{"DigitsOnly",
+                                    {std::nullopt, std::nullopt, kDigits, std::nullopt},
+                                    true,
+                                    {"2", "3", "4", "5", "6", "7", "8", "9"}},
+                      LookAlikeCase{"SwitchOffKeepsThem",
+                                    {std::nullopt, std::nullopt, kDigits, std::nullopt},
+                                    false,
+                                    splitCodePoints(kDigits)},
+                      LookAlikeCase{"DefaultSetsLoseTen", kDefaults, true, defaultPoolWithoutLookAlikes()},
+                      LookAlikeCase{"FromEverySetAndBetweenMultiByteCharacters",
+                                    {"IÄO", "|€l", "0ö1", "!#"},
+                                    true,
+                                    {"Ä", "€", "ö", "#"}},
+                      LookAlikeCase{
+                          "SetOfLookAlikesOnly", {"IO", "ab", std::nullopt, std::nullopt}, true, {"a", "b"}},
+                      LookAlikeCase{"NothingElse", {"IO", std::nullopt, "01", std::nullopt}, true, {}}),
+    caseName);
+
+TEST(GeneratorLookAlikes, CountedPoolLeavesThemOutToo) {
+    // Beyond a million characters the pool keeps only counts; the rare "x" is all that stays.
+    TQuillarc generator;
+    apply(generator, {std::nullopt, std::string(std::size_t{1} << 21, 'o') + "x", std::nullopt, "!"});
+    generator.LeaveOutLookAlikes = true;
+    generator.PasswordLength = 50;
+    EXPECT_EQ(generator.GeneratePassword(), std::string(50, 'x'));
+}
+
+// A class whose set holds nothing but look-alikes needs nothing, as an empty set does: the rule
+// still holds the other classes to it. "aaa" lacks a digit and is drawn again; "a2a" is taken
+// without an upper-case letter.
+TEST(GeneratorLookAlikes, ClassOfLookAlikesOnlyCountsAsSatisfied) {
+    ScriptedRandom random({0, 0, 0, 0, 2, 0});
+    TQuillarc generator(random);
+    apply(generator, {"IO", "ab", "23", std::nullopt});
+    generator.LeaveOutLookAlikes = true;
+    generator.PasswordLength = 3;
+    EXPECT_EQ(generator.GeneratePassword(), "a2a");
+    EXPECT_EQ(random.calls(), 6u);
+}
+
+TEST(GeneratorLookAlikes, TheSwitchBuildsThePoolAgainLikeTheOthers) {
+    TQuillarc generator;
+    generator.GeneratePassword();
+    ASSERT_EQ(generator.PoolBuildCount(), 1u);
+    generator.LeaveOutLookAlikes = true;
+    generator.GeneratePassword();
+    EXPECT_EQ(generator.PoolBuildCount(), 2u);
+    EXPECT_EQ(generator.CharacterPool().size(), 73u);
+    generator.GeneratePassword();
+    EXPECT_EQ(generator.PoolBuildCount(), 2u);
+    generator.LeaveOutLookAlikes = false;
+    EXPECT_GT(generator.EntropyBits(), 0.0) << "the strength figure builds the pool it describes";
+    EXPECT_EQ(generator.PoolBuildCount(), 3u);
+    EXPECT_EQ(generator.CharacterPool().size(), 83u);
+}
+
+// ---------------------------------------------------------------------------------------------
 // A random source or memory that fails: the empty text and the reason, never part of a password.
 
 // Draws index 0 until the given call, which throws; draws again after that when told to.
