@@ -1,0 +1,447 @@
+#include "ChiSquare.h"
+#include "Passphrase.h"
+#include "RandomSource.h"
+#include "TestFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace quillarc {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using testing_support::chiSquareCritical;
+using testing_support::chiSquareUniform;
+
+// Hands out the given indices in turn (0 once they are used up) and records the range of every
+// draw, so a test decides which words a passphrase is made of and sees what was drawn.
+class ScriptedRandom final : public RandomSource {
+public:
+    explicit ScriptedRandom(std::vector<std::uint32_t> indices) : indices_(std::move(indices)) {}
+
+    std::uint32_t below(std::uint32_t n) override {
+        ranges_.push_back(n);
+        const std::uint32_t index = ranges_.size() <= indices_.size() ? indices_[ranges_.size() - 1] : 0;
+        if (index >= n) {
+            ADD_FAILURE() << "scripted index " << index << " is outside a range of " << n;
+            return 0;
+        }
+        return index;
+    }
+
+    const std::vector<std::uint32_t>& ranges() const { return ranges_; }
+
+private:
+    std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> ranges_;
+};
+
+// Names each case of a table after its name field.
+struct CaseName {
+    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& test) const {
+        return test.param.name;
+    }
+};
+
+// A system without secure random numbers.
+class NoRandom final : public RandomSource {
+public:
+    std::uint32_t below(std::uint32_t) override { throw RandomSourceError(); }
+};
+
+std::vector<std::string> listOf(const TPassphrase& generator) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < generator.ListSize(); ++i) {
+        words.emplace_back(generator.WordAt(i));
+    }
+    return words;
+}
+
+std::vector<std::string> splitBy(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    for (;;) {
+        const std::size_t at = text.find(separator);
+        parts.emplace_back(text.substr(0, at));
+        if (at == std::string_view::npos) {
+            return parts;
+        }
+        text.remove_prefix(at + separator.size());
+    }
+}
+
+// Whether text is exactly count words of the list put together, for phrases without a separator.
+bool isConcatenationOf(std::string_view text, std::size_t count,
+                       const std::unordered_set<std::string>& words) {
+    // reachable[k] holds the text positions that k words can end at.
+    std::vector<std::set<std::size_t>> reachable(count + 1);
+    reachable[0].insert(0);
+    for (std::size_t k = 0; k < count; ++k) {
+        for (const std::size_t from : reachable[k]) {
+            for (std::size_t to = from + 1; to <= text.size(); ++to) {
+                if (words.contains(std::string(text.substr(from, to - from)))) {
+                    reachable[k + 1].insert(to);
+                }
+            }
+        }
+    }
+    return reachable[count].contains(text.size());
+}
+
+struct BuiltInCase {
+    const char* name;
+    BuiltInWordList list;
+    const char* first;
+    const char* last;
+};
+
+class BuiltInLists : public ::testing::TestWithParam<BuiltInCase> {};
+
+TEST_P(BuiltInLists, HoldSevenThousandSevenHundredSeventySixCleanDistinctWordsInFileOrder) {
+    TPassphrase generator;
+    generator.UseBuiltInList(GetParam().list);
+    ASSERT_EQ(generator.ListSize(), 7776u);
+    const std::vector<std::string> words = listOf(generator);
+    EXPECT_EQ(words.front(), GetParam().first);
+    EXPECT_EQ(words.back(), GetParam().last);
+    // Read back through the parser, the list loses nothing: no blank, repeated, ill-formed or
+    // numbered line made it into the program.
+    std::string text;
+    for (const std::string& word : words) {
+        text += word + "\n";
+    }
+    std::vector<std::string> parsed;
+    ASSERT_TRUE(parseWordList(text, parsed));
+    EXPECT_EQ(parsed, words);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BuiltInLists,
+                         ::testing::Values(BuiltInCase{"English", BuiltInWordList::English, "abacus", "zoom"},
+                                           BuiltInCase{"German", BuiltInWordList::German, "aalen", "zyste"}),
+                         CaseName());
+
+TEST(BuiltInListData, AreSharedAndTheFreshGeneratorDrawsFromTheEnglishOne) {
+    TPassphrase first;
+    TPassphrase second;
+    EXPECT_EQ(first.WordAt(0), "abacus");
+    // Both point into the same compiled text: no generator has a copy of its own.
+    EXPECT_EQ(first.WordAt(0).data(), second.WordAt(0).data());
+}
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    std::optional<std::vector<std::string>> words; // nullopt: refused
+};
+
+class WordListParsing : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(WordListParsing, KeepsEachUsableWordOnceInItsPlace) {
+    const std::vector<std::string> before{"kept", "as", "was"};
+    std::vector<std::string> words = before;
+    const bool parsed = parseWordList(GetParam().text, words);
+    if (GetParam().words) {
+        EXPECT_TRUE(parsed);
+        EXPECT_EQ(words, *GetParam().words);
+    } else {
+        EXPECT_FALSE(parsed);
+        EXPECT_EQ(words, before);
+    }
+}
+
+using Words = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    , WordListParsing,
+    ::testing::Values(
+        ParseCase{"LineFeeds", "alpha\nbeta\ngamma\n", Words{"alpha", "beta", "gamma"}},
+        ParseCase{"NoFinalLineBreak", "alpha\nbeta", Words{"alpha", "beta"}},
+        ParseCase{"CarriageReturnLineFeeds", "alpha\r\nbeta\r\n", Words{"alpha", "beta"}},
+        ParseCase{"ByteOrderMarkSkipped",
+                  "\xEF\xBB\xBF"
+                  "alpha\nbeta\n",
+                  Words{"alpha", "beta"}},
+        ParseCase{"DiceNumbersAfterBlankOrTab", "11111 alpha\n11112\tbeta\n  11113  \t gamma \n",
+                  Words{"alpha", "beta", "gamma"}},
+        ParseCase{"DigitsWithoutBlankAreAWord", "12345\n2nd\n", Words{"12345", "2nd"}},
+        ParseCase{"DiceNumberAloneIsAWord", "11111 alpha\n11112 \n", Words{"alpha", "11112"}},
+        ParseCase{"BlanksAroundTrimmedInsideKept", "  alpha  \n\tice cream\t\n", Words{"alpha", "ice cream"}},
+        ParseCase{"BlankLinesDropped", "\n\nalpha\n   \n\t\nbeta\n\n", Words{"alpha", "beta"}},
+        ParseCase{"RepeatsDroppedFirstKeepsPlace", "beta\nalpha\nbeta\n11111 alpha\ngamma\n",
+                  Words{"beta", "alpha", "gamma"}},
+        ParseCase{"IllFormedUtf8Dropped", "al\xFFpha\nbeta\n\xC3\ngamma\n\xE2\x82\nover\xC0\xAF\n",
+                  Words{"beta", "gamma"}},
+        ParseCase{"ControlCharactersDropped", "a\x01z\nbeta\nx\x7Fy\nne\xC2\x85l\nlone\rcr\ngamma\nta\tb\n",
+                  Words{"beta", "gamma"}},
+        ParseCase{"NonAsciiWordsKept", "über\nstraße\n\xC2\xA0nbsp\n",
+                  Words{"über", "straße", "\xC2\xA0nbsp"}},
+        ParseCase{"EmptyText", "", std::nullopt},
+        ParseCase{"OneDistinctWord", "only\n11111 only\n  only\r\n", std::nullopt},
+        ParseCase{"OneUsableWord", "word\n\xFF\n\x1B[0m\n", std::nullopt}),
+    CaseName());
+
+TEST(WordListFile, ReadsARegularFileUpToSixteenMebibytes) {
+    const test::TempFolder folder;
+    const std::string listFile = folder.file("liste ä.txt");
+    test::writeFile(listFile, "\xEF\xBB\xBF"
+                              "11111\tkatze\r\n11112\thund\r\n");
+    std::vector<std::string> words;
+    ASSERT_TRUE(readWordListFile(listFile, words));
+    EXPECT_THAT(words, ElementsAre("katze", "hund"));
+
+    // Exactly the limit is read: a first word, then blanks up to the last byte.
+    const std::string atLimit = folder.file("at-limit.txt");
+    std::string text = "eins\nzwei\n";
+    text.resize(kMaxWordListFileBytes, ' ');
+    test::writeFile(atLimit, text);
+    EXPECT_TRUE(readWordListFile(atLimit, words));
+    EXPECT_THAT(words, ElementsAre("eins", "zwei"));
+
+    const std::string overLimit = folder.file("over-limit.txt");
+    text += ' ';
+    test::writeFile(overLimit, text);
+    test::writeFile(folder.file("folder/inside.txt"), "a\nb\n");
+    for (const std::string& refused : {overLimit, folder.file("missing.txt"), folder.file("folder")}) {
+        words = {"unchanged"};
+        EXPECT_FALSE(readWordListFile(refused, words)) << refused;
+        EXPECT_THAT(words, ElementsAre("unchanged")) << refused;
+    }
+}
+
+struct PhraseCase {
+    const char* name;
+    BuiltInWordList list;
+    std::string separator; // one that no word of the list holds
+    std::int32_t wordCount;
+    std::size_t words;
+};
+
+class GeneratedPhrases : public ::testing::TestWithParam<PhraseCase> {};
+
+TEST_P(GeneratedPhrases, AreTheRequestedNumberOfListWordsJoinedBySeparator) {
+    TPassphrase generator;
+    generator.UseBuiltInList(GetParam().list);
+    generator.Separator = GetParam().separator;
+    generator.WordCount = GetParam().wordCount;
+    const std::vector<std::string> list = listOf(generator);
+    const std::unordered_set<std::string> known(list.begin(), list.end());
+    for (int run = 0; run < 200; ++run) {
+        const std::string phrase = generator.GeneratePassphrase();
+        ASSERT_EQ(generator.lastFailure(), GenerationFailure::None);
+        const std::vector<std::string> words = splitBy(phrase, GetParam().separator);
+        ASSERT_EQ(words.size(), GetParam().words) << phrase;
+        for (const std::string& word : words) {
+            ASSERT_TRUE(known.contains(word)) << word << " in " << phrase;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, GeneratedPhrases,
+                         ::testing::Values(PhraseCase{"EnglishBlank", BuiltInWordList::English, " ", 6, 6},
+                                           PhraseCase{"GermanHyphen", BuiltInWordList::German, "-", 6, 6},
+                                           PhraseCase{"LongSeparator", BuiltInWordList::English, " :: ", 3,
+                                                      3},
+                                           PhraseCase{"OneWord", BuiltInWordList::German, ".", 1, 1},
+                                           PhraseCase{"CappedAtTheMost", BuiltInWordList::English, " ",
+                                                      1000000, TPassphrase::kMaxWords}),
+                         CaseName());
+
+TEST(PhrasesWithoutSeparator, AreListWordsPutTogether) {
+    TPassphrase generator;
+    generator.Separator.clear();
+    generator.WordCount = 4;
+    const std::vector<std::string> list = listOf(generator);
+    const std::unordered_set<std::string> known(list.begin(), list.end());
+    for (int run = 0; run < 50; ++run) {
+        const std::string phrase = generator.GeneratePassphrase();
+        EXPECT_TRUE(isConcatenationOf(phrase, 4, known)) << phrase;
+    }
+}
+
+struct ScriptedCase {
+    const char* name;
+    std::int32_t wordCount;
+    std::string separator;
+    bool capitalize;
+    bool addDigit;
+    std::vector<std::uint32_t> script; // word indices, then the digit's word and the digit
+    std::string expected;
+    std::vector<std::uint32_t> ranges; // the range of every draw, in order
+};
+
+const std::vector<std::string> kScriptWords{"apple", "über", "straße", "ßtraße",
+                                            "élan",  "÷x",   "9lives", "Zed"};
+
+class ScriptedPhrases : public ::testing::TestWithParam<ScriptedCase> {};
+
+TEST_P(ScriptedPhrases, PutTheDrawnWordsTogetherExactly) {
+    ScriptedRandom random(GetParam().script);
+    TPassphrase generator(random);
+    generator.UseWords(kScriptWords);
+    generator.WordCount = GetParam().wordCount;
+    generator.Separator = GetParam().separator;
+    generator.CapitalizeWords = GetParam().capitalize;
+    generator.AddDigit = GetParam().addDigit;
+    std::string phrase = "the previous passphrase";
+    generator.GeneratePassphrase(phrase);
+    EXPECT_EQ(phrase, GetParam().expected);
+    EXPECT_EQ(generator.lastFailure(), GenerationFailure::None);
+    EXPECT_EQ(random.ranges(), GetParam().ranges);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ScriptedPhrases,
+    ::testing::Values(
+        ScriptedCase{"Plain", 3, "-", false, false, {1, 0, 7}, "über-apple-Zed", {8, 8, 8}},
+        ScriptedCase{"EmptySeparator", 3, "", false, false, {2, 2, 4}, "straßestraßeélan", {8, 8, 8}},
+        ScriptedCase{"BlankSeparator", 2, " ", false, false, {6, 5}, "9lives ÷x", {8, 8}},
+        ScriptedCase{"Capitalized",
+                     8,
+                     " ",
+                     true,
+                     false,
+                     {0, 1, 2, 3, 4, 5, 6, 7},
+                     "Apple Über Straße ßtraße Élan ÷x 9lives Zed",
+                     {8, 8, 8, 8, 8, 8, 8, 8}},
+        ScriptedCase{"DigitOnTheChosenWord",
+                     3,
+                     "-",
+                     false,
+                     true,
+                     {0, 1, 2, 1, 7},
+                     "apple-über7-straße",
+                     {8, 8, 8, 3, 10}},
+        ScriptedCase{"DigitOnTheFirstWord",
+                     3,
+                     "-",
+                     false,
+                     true,
+                     {0, 1, 2, 0, 0},
+                     "apple0-über-straße",
+                     {8, 8, 8, 3, 10}},
+        ScriptedCase{
+            "DigitOnTheLastCapitalizedWord", 2, "+", true, true, {1, 1, 1, 9}, "Über+Über9", {8, 8, 2, 10}},
+        ScriptedCase{"NoWords", 0, "-", true, true, {}, "", {}},
+        ScriptedCase{"NegativeCount", -5, "-", false, true, {}, "", {}}),
+    CaseName());
+
+TEST(WordLists, OwnListDropsEmptyAndRepeatedWordsAndNeedsTwo) {
+    TPassphrase generator;
+    generator.UseWords({"eins", "", "zwei", "eins", "drei"});
+    EXPECT_THAT(listOf(generator), ElementsAre("eins", "zwei", "drei"));
+    generator.UseWords({"solo", "solo", ""});
+    EXPECT_THAT(listOf(generator), ElementsAre("eins", "zwei", "drei"));
+    generator.UseBuiltInList(BuiltInWordList::German);
+    EXPECT_EQ(generator.ListSize(), 7776u);
+    EXPECT_EQ(generator.WordAt(0), "aalen");
+}
+
+// Every word of the list, every digit and every place of the digit turn up equally often.
+// 40,000 six-word phrases give each of the 7,776 words about 31 draws.
+TEST(PhraseStatistics, WordsDigitsAndDigitPlacesAreUniform) {
+    TPassphrase generator;
+    generator.Separator = " ";
+    generator.AddDigit = true;
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < generator.ListSize(); ++i) {
+        index.emplace(generator.WordAt(i), i);
+    }
+    std::vector<double> wordCounts(generator.ListSize());
+    std::vector<double> digitCounts(10);
+    std::vector<double> placeCounts(6);
+    for (int run = 0; run < 40000; ++run) {
+        const std::vector<std::string> words = splitBy(generator.GeneratePassphrase(), " ");
+        ASSERT_EQ(words.size(), 6u);
+        for (std::size_t place = 0; place < words.size(); ++place) {
+            std::string word = words[place];
+            if (!word.empty() && word.back() >= '0' && word.back() <= '9') {
+                digitCounts[static_cast<std::size_t>(word.back() - '0')] += 1;
+                placeCounts[place] += 1;
+                word.pop_back();
+            }
+            const auto found = index.find(word);
+            ASSERT_NE(found, index.end()) << word;
+            wordCounts[found->second] += 1;
+        }
+    }
+    EXPECT_EQ(std::accumulate(placeCounts.begin(), placeCounts.end(), 0.0), 40000.0);
+    // A word that is never drawn hides in a sum over 7,776 cells; alone it is plain to see. Each
+    // word expects about 31 draws, so a correct generator misses one once in billions of runs.
+    EXPECT_EQ(std::count(wordCounts.begin(), wordCounts.end(), 0.0), 0);
+    EXPECT_LT(chiSquareUniform(wordCounts), chiSquareCritical(7775));
+    EXPECT_LT(chiSquareUniform(digitCounts), chiSquareCritical(9));
+    EXPECT_LT(chiSquareUniform(placeCounts), chiSquareCritical(5));
+}
+
+struct EntropyCase {
+    const char* name;
+    std::int32_t wordCount;
+    bool addDigit;
+    bool capitalize;
+    std::optional<std::vector<std::string>> ownWords;
+    double bits;
+};
+
+class PassphraseEntropy : public ::testing::TestWithParam<EntropyCase> {};
+
+TEST_P(PassphraseEntropy, CountsTheBitsOfTheDraw) {
+    TPassphrase generator;
+    if (GetParam().ownWords) {
+        generator.UseWords(*GetParam().ownWords);
+    }
+    generator.WordCount = GetParam().wordCount;
+    generator.AddDigit = GetParam().addDigit;
+    generator.CapitalizeWords = GetParam().capitalize;
+    EXPECT_NEAR(generator.EntropyBits(), GetParam().bits, 1e-9);
+}
+
+const double kBitsPerListWord = std::log2(7776.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    , PassphraseEntropy,
+    ::testing::Values(EntropyCase{"SixWords", 6, false, false, std::nullopt, 77.54887502163469},
+                      EntropyCase{"SixWordsCapitalized", 6, false, true, std::nullopt, 6 * kBitsPerListWord},
+                      EntropyCase{"SixWordsAndDigit", 6, true, false, std::nullopt,
+                                  6 * kBitsPerListWord + std::log2(10.0) + std::log2(6.0)},
+                      EntropyCase{"OneWordAndDigit", 1, true, false, std::nullopt,
+                                  kBitsPerListWord + std::log2(10.0)},
+                      EntropyCase{"Capped", 5000, false, false, std::nullopt, 100 * kBitsPerListWord},
+                      EntropyCase{"NoWords", 0, true, true, std::nullopt, 0.0},
+                      EntropyCase{"NegativeCount", -1, true, false, std::nullopt, 0.0},
+                      EntropyCase{"OwnListOfFour", 10, false, false, Words{"a", "b", "c", "d", "a"}, 20.0}),
+    CaseName());
+
+TEST(PhraseFailure, NoSecureRandomGivesTheEmptyTextAndTheReason) {
+    NoRandom none;
+    TPassphrase generator(none);
+    generator.AddDigit = true;
+    std::string phrase = "the previous passphrase";
+    generator.GeneratePassphrase(phrase);
+    EXPECT_EQ(phrase, "");
+    EXPECT_EQ(generator.lastFailure(), GenerationFailure::NoSecureRandom);
+
+    // The process-wide source, with the system's randomness taken away, and back again.
+    TPassphrase processWide;
+    processWide.Separator = " ";
+    {
+        const ScopedSystemRead noSystem([](unsigned char*, std::size_t) { return false; });
+        EXPECT_EQ(processWide.GeneratePassphrase(), "");
+        EXPECT_EQ(processWide.lastFailure(), GenerationFailure::NoSecureRandom);
+    }
+    EXPECT_EQ(splitBy(processWide.GeneratePassphrase(), " ").size(), 6u);
+    EXPECT_EQ(processWide.lastFailure(), GenerationFailure::None);
+}
+
+} // namespace
+} // namespace quillarc
