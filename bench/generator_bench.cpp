@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 #include "KelQuillarc.h"
 #include "RandomSource.h"
+#include "TextCodecs.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -147,6 +148,60 @@ void BM_PasswordFromAKeptLargePool(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PasswordFromAKeptLargePool)->ArgName("MB")->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The strength figure as the window shows it beside every password: with the pool already built.
+void BM_EntropyDefault(benchmark::State& state) {
+    TQuillarc generator;
+    generator.PasswordLength = 16;
+    generator.EntropyBits();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(generator.EntropyBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EntropyDefault)->Unit(benchmark::kMicrosecond);
+
+// The longest password and four sets that each hold some characters of the others, so that many
+// characters satisfy more than one class and every state of the class chain is in use.
+void BM_EntropyWorstCase(benchmark::State& state) {
+    TQuillarc generator;
+    generator.PasswordLength = TQuillarc::kMaxPasswordLength;
+    generator.CharsLettersUpperCase += "ab1#";
+    generator.CharsLettersLowerCase += "CD2?";
+    generator.CharsDigits += "Ef%";
+    generator.CharsSpecialCharacters += "g3H";
+    generator.EntropyBits();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(generator.EntropyBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EntropyWorstCase)->Unit(benchmark::kMicrosecond);
+
+// Every code point that can stand in a password, once: the figure sums the pool up by class mask
+// on each call, which is the part that grows with the pool.
+void BM_EntropyEveryCodePoint(benchmark::State& state) {
+    TQuillarc generator;
+    generator.UseLettersUpperCase = false;
+    generator.UseDigits = false;
+    generator.UseSpecialCharacters = false;
+    generator.CharsLettersLowerCase.clear();
+    for (char32_t codePoint = 0x21; codePoint < 0x110000; ++codePoint) {
+        if (codePoint == 0x7F || (codePoint >= 0x80 && codePoint < 0xA0) ||
+            (codePoint >= 0xD800 && codePoint < 0xE000)) {
+            continue;
+        }
+        char bytes[4];
+        generator.CharsLettersLowerCase.append(bytes, quillarc::codecs::putUtf8(bytes, codePoint));
+    }
+    generator.PasswordLength = TQuillarc::kMaxPasswordLength;
+    generator.EntropyBits();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(generator.EntropyBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EntropyEveryCodePoint)->Unit(benchmark::kMillisecond);
 
 void BM_SystemRandomBelow(benchmark::State& state) {
     quillarc::SystemRandom random;
