@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,6 +55,15 @@ struct CaseName {
         return test.param.name;
     }
 };
+
+// Failure messages name the case of a table instead of dumping its bytes.
+template <typename Case>
+requires requires(const Case& test) {
+    test.name;
+}
+void PrintTo(const Case& test, std::ostream* out) {
+    *out << test.name;
+}
 
 // A system without secure random numbers.
 class NoRandom final : public RandomSource {
