@@ -309,6 +309,31 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedFormCase{"OnlyLookAlikes", {"IO", std::nullopt, "01", std::nullopt}, 10, true, true, 0.0}),
     CaseName{});
 
+// With disjoint sets every character is equally likely, so every accepted password is too, and the
+// figure is log2 of their number: 83^L less the passwords that miss some class, counted by
+// inclusion and exclusion over the classes (as fractions of 83^L, so that no power overflows).
+TEST(EntropyDefaultSets, RuleOnGivesLog2OfTheNumberOfAcceptedPasswords) {
+    const int sizes[] = {26, 26, 10, 21};
+    for (const int length : {4, 10, 16, 64}) {
+        long double accepted = 0;
+        for (unsigned missing = 0; missing < 16; ++missing) {
+            int left = 83;
+            int sign = 1;
+            for (int cls = 0; cls < 4; ++cls) {
+                if ((missing >> cls & 1u) != 0) {
+                    left -= sizes[cls];
+                    sign = -sign;
+                }
+            }
+            accepted += sign * std::pow(left / 83.0L, static_cast<long double>(length));
+        }
+        const double expected = static_cast<double>(length * std::log2(83.0L) + std::log2(accepted));
+        TQuillarc generator;
+        generator.PasswordLength = length;
+        EXPECT_NEAR(generator.EntropyBits(), expected, 1e-9 * expected) << "length " << length;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The longest passwords.
 
