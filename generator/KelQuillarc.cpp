@@ -318,6 +318,7 @@ void TQuillarc::rebuildPool() {
     // does. A longer one is a well-formed sequence, whose lead byte is never a continuation
     // byte, so wherever it occurs in a set the split of that set starts a code point there and
     // yields exactly it: membership by code point gives the answers of a byte-wise search.
+    // Left-out look-alikes keep their masks, which nothing reads: they are never drawn.
     byteMasks_.fill(0);
     for (int c = 0; c < kClassCount; ++c) {
         if ((satisfiedAtStart_ >> c) & 1u) {
@@ -333,11 +334,6 @@ void TQuillarc::rebuildPool() {
                     codePointMasks_[decodeSequence(codePoint)] |= bit;
                 }
             });
-        }
-    }
-    if (builtLeaveOutLookAlikes_) {
-        for (const char lookAlike : kLookAlikeCharacters) {
-            byteMasks_[static_cast<unsigned char>(lookAlike)] = 0;
         }
     }
     reachable_ = satisfiedAtStart_;
