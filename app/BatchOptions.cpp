@@ -1,6 +1,7 @@
 #include "BatchOptions.h"
 
 #include "KelQuillarc.h"
+#include "Passphrase.h"
 #include "ProgramTexts.h"
 
 #include <algorithm>
@@ -65,8 +66,10 @@ EarlyAction earlyAction(const std::vector<std::string>& arguments) {
 std::string usageText() {
     const std::string maxCount = std::to_string(kMaxBatchCount);
     const std::string maxLength = std::to_string(TQuillarc::kMaxPasswordLength);
+    const std::string maxWords = std::to_string(TPassphrase::kMaxWords);
     return "Usage: quillarc [FILE.qks...]\n"
-           "       quillarc -batch [FILE.qks...] [count=N] [length=N]\n"
+           "       quillarc -batch [FILE.qks...] [count=N] [length=N | words=N [separator=TEXT]]\n"
+           "       quillarc --entropy [FILE.qks...] [length=N | words=N]\n"
            "\n"
            "Makes random passwords. Without -batch the program opens its window.\n"
            "\n"
@@ -83,9 +86,17 @@ std::string usageText() {
            maxLength +
            ") instead of the settings' length;\n"
            "               without count= one password is printed\n"
+           "  words=N      passphrases of N words (1 to " +
+           maxWords +
+           ") instead of passwords;\n"
+           "               without count= one passphrase is printed\n"
+           "  separator=TEXT  the text between the words (may be empty)\n"
+           "  --entropy    print the strength of the settings in bits, exactly as the\n"
+           "               generator draws (one figure with two decimals), and end\n"
            "\n"
-           "Batch mode takes the character classes and sets from the settings files, or\n"
-           "the built-in defaults without any, and writes nothing to disk.\n"
+           "Batch mode takes the character classes and sets, or the passphrase options,\n"
+           "from the settings files, or the built-in defaults without any, and writes\n"
+           "nothing to disk.\n"
            "Exit status: 0 on success, 1 when the passwords cannot be made or written,\n"
            "2 for a command line the program cannot follow.\n";
 }
@@ -109,7 +120,7 @@ std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, 
 }
 
 bool isBatchStart(const std::vector<std::string>& arguments) {
-    return contains(arguments, "-batch") || contains(arguments, "-cl");
+    return contains(arguments, "-batch") || contains(arguments, "-cl") || contains(arguments, kEntropySwitch);
 }
 
 std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& arguments, bool x11) {
@@ -157,14 +168,18 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
     }
     // The framework's own switches reach the list of other parameters too; they are not
     // mistakes, since a restart as administrator passes "-wait750" along.
+    BatchRequest result;
     for (const std::string& other : parameters.others) {
         if (other == "-wait750" || other == "-hide" || other == "-tray")
             continue;
+        if (other == kEntropySwitch) {
+            result.entropy = true;
+            continue;
+        }
         error = message("unknown parameter (see quillarc --help)", other);
         return false;
     }
 
-    BatchRequest result;
     bool countGiven = false;
     for (const auto& [key, value] : parameters.options) {
         if (key == "count") {
@@ -181,12 +196,27 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
                 return false;
             }
             result.length = static_cast<std::int32_t>(length);
+        } else if (key == "words") {
+            constexpr auto maxWords = static_cast<std::uint32_t>(TPassphrase::kMaxWords);
+            std::uint32_t words = 0;
+            if (!readWholeNumber(value, 1, maxWords, words)) {
+                error = rangeMessage(key, 1, maxWords, value);
+                return false;
+            }
+            result.words = static_cast<std::int32_t>(words);
+        } else if (key == "separator") {
+            result.separator = value;
         } else {
             error = message("unknown option (see quillarc --help)", key + "=" + value);
             return false;
         }
     }
-    if (!countGiven && result.length)
+    if (result.length && result.words) {
+        error = message("length= and words= cannot be used together", "length=" + std::to_string(*result.length) +
+                                                                           " words=" + std::to_string(*result.words));
+        return false;
+    }
+    if (!countGiven && (result.length || result.words))
         result.count = 1;
     request = result;
     return true;

@@ -58,11 +58,17 @@ struct BatchParameters {
     std::vector<std::string> others{};
 };
 
-// The passwords a batch run prints: none unless count= or length= asks for them.
+// The passwords a batch run prints: none unless count=, length= or words= asks for them.
 struct BatchRequest {
     std::uint32_t count = 0;
-    std::optional<std::int32_t> length; // overrides the length of the settings
+    std::optional<std::int32_t> length;   // overrides the length of the settings
+    std::optional<std::int32_t> words;    // passphrases of this many words
+    std::optional<std::string> separator; // overrides the separator of the settings
+    bool entropy = false;                 // print the strength of the settings instead
 };
+
+// Asks a batch run for the strength of its settings in bits instead of passwords.
+inline constexpr const char* kEntropySwitch = "--entropy";
 
 // Reads the batch options; false with a one-line message when the command line holds anything
 // this program cannot do in batch mode. A repeated option takes its last value.

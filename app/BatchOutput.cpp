@@ -2,10 +2,12 @@
 
 #include "BatchOptions.h"
 #include "KelQuillarc.h"
+#include "Passphrase.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,7 +23,8 @@ constexpr std::size_t kFlushBytes = 64 * 1024;
 
 // Why the generator gave no password. Only the first password can show that the settings
 // are at fault; once passwords were made from them, a failure lies with the system.
-int reportGenerationFailure(const TQuillarc& generator, bool first, std::string_view settingsFile,
+template <typename Generator>
+int reportGenerationFailure(const Generator& generator, bool first, std::string_view settingsFile,
                             std::FILE* err) {
     switch (generator.lastFailure()) {
     case GenerationFailure::NoSecureRandom:
@@ -35,10 +38,20 @@ int reportGenerationFailure(const TQuillarc& generator, bool first, std::string_
     case GenerationFailure::None:
         break;
     }
+    if constexpr (std::is_same_v<Generator, TPassphrase>)
+        return reportError(err, "quillarc: the settings make no passphrase: a word count below 1", kExitFailure);
     return reportError(err,
                        "quillarc: the settings make no password: no character class with "
                        "characters to draw from, or a length below 1",
                        kExitFailure);
+}
+
+void make(TQuillarc& generator, std::string& password) {
+    generator.GeneratePassword(password);
+}
+
+void make(TPassphrase& generator, std::string& passphrase) {
+    generator.GeneratePassphrase(passphrase);
 }
 
 bool writeAll(const std::string& buffer, std::FILE* out) {
@@ -62,12 +75,13 @@ int reportError(std::FILE* err, std::string_view message, int status) {
     return status;
 }
 
-int printPasswords(TQuillarc& generator, std::uint32_t count, std::FILE* out, std::FILE* err,
+template <typename Generator>
+int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, std::FILE* err,
                    std::string_view settingsFile) {
     if (count == 0)
         return 0;
     std::string password;
-    generator.GeneratePassword(password);
+    make(generator, password);
     // Whether a password can be made depends on the settings alone, so the first one answers
     // for all of them.
     if (password.empty())
@@ -90,7 +104,7 @@ int printPasswords(TQuillarc& generator, std::uint32_t count, std::FILE* out, st
         }
         if (last)
             break;
-        generator.GeneratePassword(password);
+        make(generator, password);
         if (password.empty()) {
             // A script must not take a cut-off password for a whole one: what is written
             // ends with a complete line, and the reason follows on standard error.
@@ -103,5 +117,8 @@ int printPasswords(TQuillarc& generator, std::uint32_t count, std::FILE* out, st
         return reportWriteError(err);
     return 0;
 }
+
+template int printPasswords(TQuillarc&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
+template int printPasswords(TPassphrase&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
 
 } // namespace quillarc

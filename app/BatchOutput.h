@@ -10,14 +10,17 @@
 namespace quillarc {
 
 class TQuillarc;
+class TPassphrase;
 
-// Writes count passwords from the generator to out, each followed by "\n", and reports on err
+// Writes count passwords (or passphrases) from the generator to out, each followed by "\n", and reports on err
 // why that was not possible. Nothing reaches out when the settings make no password at all.
 // When the random source fails midway, the whole lines made so far are written, then the
 // reason. settingsFile names the settings file that the character sets came from (empty for
 // the built-in ones): it is reported as unusable when its sets are too large to hold.
 // Gives the program's exit status.
-int printPasswords(TQuillarc& generator, std::uint32_t count, std::FILE* out, std::FILE* err,
+// Made for TQuillarc and TPassphrase.
+template <typename Generator>
+int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, std::FILE* err,
                    std::string_view settingsFile = {});
 
 // Writes the message as one line to err and gives status back.

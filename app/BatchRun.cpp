@@ -4,12 +4,22 @@
 #include "BatchOutput.h"
 #include "CommandLine.h"
 #include "KelQuillarc.h"
+#include "Passphrase.h"
 #include "PasswordSettings.h"
 #include "SettingsModel.h"
+
+#include <utility>
 
 namespace quillarc {
 
 namespace {
+
+// The figure as a script reads it: two decimals, a point, a line of its own.
+int printEntropy(double bits, std::FILE* out, std::FILE* err) {
+    if (std::fprintf(out, "%.2f\n", bits) < 0 || std::fflush(out) != 0)
+        return reportError(err, "quillarc: cannot write the figure", kExitFailure);
+    return 0;
+}
 
 // A batch run shows nothing and saves nothing; it only keeps what a loaded file sets in the
 // main window's own controls.
@@ -62,11 +72,6 @@ int runBatchCommandLine(const std::vector<std::string>& arguments, std::FILE* ou
         if (!parseBatchRequest({sorted.options, sorted.files, sorted.folders, sorted.others}, request, error))
             return reportError(err, error, kExitUsageError);
     }
-    TQuillarc generator;
-    // The model has done its work: the sets move into the generator instead of being copied.
-    configurePasswordGenerator(generator, notifications.switches, takePasswordSettings(model, items));
-    if (request.length)
-        generator.PasswordLength = *request.length;
     // The sets come from the settings files of the command line; the last one named is the one
     // in force last.
     std::string settingsFile;
@@ -74,6 +79,34 @@ int runBatchCommandLine(const std::vector<std::string>& arguments, std::FILE* ou
         if (hasSettingsFileSuffix(argument, model))
             settingsFile = argument;
     }
+    // The model has done its work: the sets move on instead of being copied.
+    return runBatchRequest(request, notifications.switches, takePasswordSettings(model, items), settingsFile, out,
+                           err);
+}
+
+int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switches, PasswordSettings settings,
+                    std::string_view settingsFile, std::FILE* out, std::FILE* err) {
+    const bool words = request.words || (!request.length && switches.useWords);
+    if (words) {
+        TPassphrase generator;
+        WordListInUse inUse;
+        if (!configurePassphraseGenerator(generator, switches, settings, inUse))
+            return reportError(err, "quillarc: cannot use the word list: " + settings.wordListFile,
+                               kExitUsageError);
+        if (request.words)
+            generator.WordCount = *request.words;
+        if (request.separator)
+            generator.Separator = *request.separator;
+        if (request.entropy)
+            return printEntropy(generator.EntropyBits(), out, err);
+        return printPasswords(generator, request.count, out, err, settingsFile);
+    }
+    TQuillarc generator;
+    configurePasswordGenerator(generator, switches, std::move(settings));
+    if (request.length)
+        generator.PasswordLength = *request.length;
+    if (request.entropy)
+        return printEntropy(generator.EntropyBits(), out, err);
     return printPasswords(generator, request.count, out, err, settingsFile);
 }
 

@@ -1,7 +1,9 @@
 #include "PasswordSettings.h"
 
+#include "IntegerText.h"
 #include "KelDocINI.h"
 #include "KelQuillarc.h"
+#include "Passphrase.h"
 #include "SettingsModel.h"
 #include "SprResGlobal.h"
 
@@ -41,6 +43,16 @@ PasswordSettingsItems declarePasswordSettings(SettingsModel& model) {
         model.AddCheckBox(tab, programString(11), false, "clearclipboardafter30seconds", false, false, 0);
     items.saveInHistory =
         model.AddCheckBox(tab, programString(5), false, "savecreatedpasswordsinhistory", true, false, 0);
+    items.leaveOutLookAlikes = model.AddCheckBox(tab, 784, false, "leaveoutlookalikes", false, false, 0);
+    model.AddLabel(tab, 785, true, false, 0, 0);
+    items.separator = model.AddCustomInput(tab, 786, false, "separator", "-", false, 0, -1);
+    items.capitalizeWords = model.AddCheckBox(tab, 787, false, "capitalizewords", false, false, 0);
+    items.addDigit = model.AddCheckBox(tab, 788, false, "adddigit", false, false, 0);
+    model.AddLabel(tab, 789, false, false, 0, 0);
+    items.wordListEnglish = model.AddCheckBox(tab, 790, true, "wordlist_english", true, false, 0);
+    items.wordListGerman = model.AddCheckBox(tab, 791, true, "wordlist_german", false, false, 0);
+    items.wordListFromFile = model.AddCheckBox(tab, 792, true, "wordlist_file", false, false, 0);
+    items.wordListFile = model.AddCustomInput(tab, 793, false, "wordlistfile", "", false, 0, -1);
     return items;
 }
 
@@ -55,6 +67,19 @@ PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSe
         model.GetItemChecked(items.clearClipboard, defaults.clearClipboardAfter30Seconds);
     options.saveCreatedPasswordsInHistory =
         model.GetItemChecked(items.saveInHistory, defaults.saveCreatedPasswordsInHistory);
+    options.leaveOutLookAlikes = model.GetItemChecked(items.leaveOutLookAlikes, defaults.leaveOutLookAlikes);
+    options.separator = model.GetItemText(items.separator, defaults.separator);
+    options.capitalizeWords = model.GetItemChecked(items.capitalizeWords, defaults.capitalizeWords);
+    options.addDigit = model.GetItemChecked(items.addDigit, defaults.addDigit);
+    // The radio buttons: a file saved by hand may check several or none; the first checked
+    // one counts, and none means the default list.
+    if (model.GetItemChecked(items.wordListEnglish, false))
+        options.wordList = WordListChoice::English;
+    else if (model.GetItemChecked(items.wordListGerman, false))
+        options.wordList = WordListChoice::German;
+    else if (model.GetItemChecked(items.wordListFromFile, false))
+        options.wordList = WordListChoice::File;
+    options.wordListFile = model.GetItemText(items.wordListFile, defaults.wordListFile);
     return options;
 }
 
@@ -95,6 +120,8 @@ void updateGeneratorSets(TQuillarc& generator, const SettingsModel& model, const
 
 void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches) {
     switches.length = document.ReadString(kPasswordSection, "length", switches.length);
+    switches.useWords = document.ReadBool(kPasswordSection, "use_words", switches.useWords);
+    switches.words = document.ReadString(kPasswordSection, "words", switches.words);
     switches.useLettersUpperCase =
         document.ReadBool(kPasswordSection, "use_letters_uppercase", switches.useLettersUpperCase);
     switches.useLettersLowerCase =
@@ -116,6 +143,43 @@ void configurePasswordGenerator(TQuillarc& generator, const PasswordSwitches& sw
     generator.CharsDigits = std::move(settings.digits);
     generator.CharsSpecialCharacters = std::move(settings.specialCharacters);
     generator.AtLeastOneCharacterFromEachCharacterClass = settings.atLeastOneOfEachCharacterClass;
+    generator.LeaveOutLookAlikes = settings.leaveOutLookAlikes;
+}
+
+std::int32_t wordCountOf(const PasswordSwitches& switches) {
+    // A text that is no number means the default, as a length text does.
+    constexpr std::int32_t kDefaultWordCount = 6;
+    std::int32_t count = 0;
+    return readIntegerText(switches.words, count) ? count : kDefaultWordCount;
+}
+
+bool configurePassphraseGenerator(TPassphrase& generator, const PasswordSwitches& switches,
+                                  const PasswordOptions& options, WordListInUse& inUse) {
+    generator.WordCount = wordCountOf(switches);
+    generator.Separator = options.separator;
+    generator.CapitalizeWords = options.capitalizeWords;
+    generator.AddDigit = options.addDigit;
+    const bool sameList = inUse.chosen && inUse.list == options.wordList &&
+                          (options.wordList != WordListChoice::File || inUse.file == options.wordListFile);
+    if (sameList)
+        return true;
+    switch (options.wordList) {
+    case WordListChoice::English:
+        generator.UseBuiltInList(BuiltInWordList::English);
+        break;
+    case WordListChoice::German:
+        generator.UseBuiltInList(BuiltInWordList::German);
+        break;
+    case WordListChoice::File: {
+        std::vector<std::string> words;
+        if (!readWordListFile(options.wordListFile, words))
+            return false;
+        generator.UseWords(std::move(words));
+        break;
+    }
+    }
+    inUse = {true, options.wordList, options.wordListFile};
+    return true;
 }
 
 } // namespace quillarc

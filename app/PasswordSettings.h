@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quillarc {
 
 class SettingsModel;
 class TDocINI;
+class TPassphrase;
 class TQuillarc;
+
+// Where the words of a passphrase come from.
+enum class WordListChoice { English, German, File };
 
 // The options that CreatePW and the clipboard read besides the window's own controls.
 struct PasswordOptions {
@@ -14,6 +19,13 @@ struct PasswordOptions {
     bool createNewPasswordForClipboard = false;
     bool clearClipboardAfter30Seconds = false;
     bool saveCreatedPasswordsInHistory = true;
+    bool leaveOutLookAlikes = false;
+    // Passphrases.
+    std::string separator = "-";
+    bool capitalizeWords = false;
+    bool addDigit = false;
+    WordListChoice wordList = WordListChoice::English;
+    std::string wordListFile;
 };
 
 // The options with the character sets.
@@ -34,6 +46,14 @@ struct PasswordSettingsItems {
     int newPasswordForClipboard = -1;
     int clearClipboard = -1;
     int saveInHistory = -1;
+    int leaveOutLookAlikes = -1;
+    int separator = -1;
+    int capitalizeWords = -1;
+    int addDigit = -1;
+    int wordListEnglish = -1;
+    int wordListGerman = -1;
+    int wordListFromFile = -1;
+    int wordListFile = -1;
 };
 
 // Declares the program's tab and its items in the model, in the same order for the window and
@@ -56,6 +76,9 @@ void updateGeneratorSets(TQuillarc& generator, const SettingsModel& model, const
 // kept in the "password" section of a settings file, beside the items of the settings model.
 struct PasswordSwitches {
     std::string length = "10";
+    // Passphrases instead of passwords, and how many words they have (a text like length).
+    bool useWords = false;
+    std::string words = "6";
     bool useLettersUpperCase = true;
     bool useLettersLowerCase = true;
     bool useDigits = true;
@@ -72,5 +95,22 @@ void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches);
 // sets over instead of copying them (a set can be many megabytes).
 void configurePasswordGenerator(TQuillarc& generator, const PasswordSwitches& switches,
                                 PasswordSettings settings);
+
+// The word list a passphrase generator holds, so that a file is read only when the choice changes.
+struct WordListInUse {
+    bool chosen = false;
+    WordListChoice list = WordListChoice::English;
+    std::string file;
+};
+
+// Sets the passphrase generator up from the switches and the options. The word list is taken
+// only when it is another than the one in use; false when the chosen file cannot be used
+// (unreadable, or fewer than two different words), and then the generator keeps its list.
+bool configurePassphraseGenerator(TPassphrase& generator, const PasswordSwitches& switches,
+                                  const PasswordOptions& options, WordListInUse& inUse);
+
+// The number of words of the switches' text (read like the length); the default where it is
+// no number.
+std::int32_t wordCountOf(const PasswordSwitches& switches);
 
 } // namespace quillarc

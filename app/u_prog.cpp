@@ -1,14 +1,19 @@
 #include "u_prog.h"
 
 #include "BatchOutput.h"
+#include "BatchRun.h"
 #include "Dialogs.h"
 #include "FixedPitchFont.h"
 #include "KelQuillarc.h"
 #include "Languages.h"
+#include "ModalSeam.h"
 #include "OrbProgObj.h"
+#include "Passphrase.h"
 #include "ProgramPictures.h"
 #include "ProgramTexts.h"
+#include "SettingsModel.h"
 #include "SprResGlobal.h"
+#include "Strength.h"
 #include "ToolkitLanguage.h"
 #include "UiText.h"
 #include "u_dialog_history.h"
@@ -18,21 +23,33 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QColor>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
-#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -46,6 +63,14 @@ constexpr const char* kProgramName = "Quillarc";
 // The message of a failed load: the settings in use cannot be made into passwords.
 constexpr int kStringIdNoSecureRandom = 774;
 constexpr int kStringIdSetsTooLarge = 775;
+constexpr int kStringIdStrength = 778;
+constexpr int kStringIdStrengthEstimate = 779;
+constexpr int kStringIdWordListUnusable = 794;
+constexpr int kStringIdOpenWordList = 797;
+constexpr int kStringIdWordListCredits = 798;
+constexpr int kStringIdNumberOfWords = 799;
+// The strength bar is full from this many bits on: beyond the last quality step.
+constexpr int kStrengthBarBits = 128;
 
 // The password with the marks that keep it out of clipboard histories: managers that honour
 // them neither store the password nor show it in their lists or sync it to other devices.
@@ -140,8 +165,18 @@ void Tprog::buildControls() {
                              "20", "25", "30", "35"})
         cb_length->addItem(QString::fromLatin1(item));
     cb_length->setCurrentIndex(4);
+    auto* lengthRow = new QHBoxLayout();
+    lengthRow->setSpacing(12);
+    rb_characters = new QRadioButton(pa_length);
+    rb_characters->setObjectName(QStringLiteral("rb_characters"));
+    rb_characters->setChecked(true);
+    rb_words = new QRadioButton(pa_length);
+    rb_words->setObjectName(QStringLiteral("rb_words"));
+    lengthRow->addWidget(cb_length, 1);
+    lengthRow->addWidget(rb_characters);
+    lengthRow->addWidget(rb_words);
     lengthRows->addWidget(la_length);
-    lengthRows->addWidget(cb_length);
+    lengthRows->addLayout(lengthRow);
 
     pa_characters = makePanel(client, "pa_characters");
     auto* characterRows = stack(pa_characters, 5);
@@ -166,6 +201,42 @@ void Tprog::buildControls() {
     columns->addWidget(pa_used_characters_right, 1);
     characterRows->addWidget(la_charclasses);
     characterRows->addWidget(pa_used_characters);
+
+    pa_word_options = makePanel(client, "pa_word_options");
+    auto* wordRows = stack(pa_word_options, 5);
+    la_word_options = makeHeading(pa_word_options, "la_word_options");
+    auto* wordColumns = new QHBoxLayout();
+    wordColumns->setSpacing(12);
+    auto* wordBoxes = new QVBoxLayout();
+    wordBoxes->setSpacing(4);
+    cb_capitalize_words = new QCheckBox(pa_word_options);
+    cb_capitalize_words->setObjectName(QStringLiteral("cb_capitalize_words"));
+    cb_add_digit = new QCheckBox(pa_word_options);
+    cb_add_digit->setObjectName(QStringLiteral("cb_add_digit"));
+    wordBoxes->addWidget(cb_capitalize_words);
+    wordBoxes->addWidget(cb_add_digit);
+    auto* separatorRow = new QHBoxLayout();
+    la_separator = new QLabel(pa_word_options);
+    la_separator->setObjectName(QStringLiteral("la_separator"));
+    ed_separator = new QLineEdit(pa_word_options);
+    ed_separator->setObjectName(QStringLiteral("ed_separator"));
+    ed_separator->setFont(fixedPitchFont());
+    ed_separator->setMaximumWidth(90);
+    la_separator->setBuddy(ed_separator);
+    separatorRow->addWidget(la_separator);
+    separatorRow->addWidget(ed_separator);
+    separatorRow->addStretch(1);
+    wordColumns->addLayout(wordBoxes);
+    wordColumns->addStretch(1);
+    wordRows->addWidget(la_word_options);
+    wordRows->addLayout(wordColumns);
+    wordRows->addLayout(separatorRow);
+    wordRows->addStretch(1);
+
+    st_options = new QStackedWidget(client);
+    st_options->setObjectName(QStringLiteral("st_options"));
+    st_options->addWidget(pa_characters);
+    st_options->addWidget(pa_word_options);
 
     pa_password = makePanel(client, "pa_password");
     auto* passwordRows = stack(pa_password, 5);
@@ -200,12 +271,32 @@ void Tprog::buildControls() {
     buttonRow->addStretch(1);
     buttonRow->addWidget(pa_buttons_small);
     buttonRow->addStretch(1);
+    pa_strength = makePanel(pa_password, "pa_strength");
+    auto* strengthRow = new QHBoxLayout(pa_strength);
+    strengthRow->setContentsMargins(0, 0, 0, 0);
+    strengthRow->setSpacing(10);
+    pb_strength = new QProgressBar(pa_strength);
+    pb_strength->setObjectName(QStringLiteral("pb_strength"));
+    pb_strength->setRange(0, kStrengthBarBits);
+    pb_strength->setTextVisible(false);
+    pb_strength->setFixedHeight(8);
+    la_strength = new QLabel(pa_strength);
+    la_strength->setObjectName(QStringLiteral("la_strength"));
+    // The empty box shows no strength, and the window keeps its layout meanwhile.
+    for (QWidget* part : {static_cast<QWidget*>(pb_strength), static_cast<QWidget*>(la_strength)}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+    }
+    strengthRow->addWidget(pb_strength, 1);
+    strengthRow->addWidget(la_strength);
     passwordRows->addWidget(la_password);
     passwordRows->addWidget(ed_pw);
+    passwordRows->addWidget(pa_strength);
     passwordRows->addWidget(pa_buttons);
 
     rows->addWidget(pa_length);
-    rows->addWidget(pa_characters);
+    rows->addWidget(st_options);
     rows->addWidget(pa_password);
     rows->addStretch(1);
     setCentralWidget(client);
@@ -213,10 +304,15 @@ void Tprog::buildControls() {
     setTabOrder(bt_create, bt_clipboard);
     setTabOrder(bt_clipboard, ed_pw);
     setTabOrder(ed_pw, cb_length);
-    setTabOrder(cb_length, cb_use_letters_uppercase);
+    setTabOrder(cb_length, rb_characters);
+    setTabOrder(rb_characters, rb_words);
+    setTabOrder(rb_words, cb_use_letters_uppercase);
     setTabOrder(cb_use_letters_uppercase, cb_use_letters_lowercase);
     setTabOrder(cb_use_letters_lowercase, cb_use_digits);
     setTabOrder(cb_use_digits, cb_use_specialcharacters);
+    setTabOrder(cb_use_specialcharacters, cb_capitalize_words);
+    setTabOrder(cb_capitalize_words, cb_add_digit);
+    setTabOrder(cb_add_digit, ed_separator);
 
     connect(cb_length, &QComboBox::currentTextChanged, this, &Tprog::CreatePW);
     for (QCheckBox* box :
@@ -224,6 +320,26 @@ void Tprog::buildControls() {
         connect(box, &QCheckBox::toggled, this, &Tprog::CreatePW);
     connect(bt_create, &QPushButton::clicked, this, &Tprog::CreatePW);
     connect(bt_clipboard, &QPushButton::clicked, this, &Tprog::bt_clipboardClick);
+    connect(rb_words, &QRadioButton::toggled, this, [this](bool words) {
+        {
+            const QScopedValueRollback hold(holdPasswords_, true);
+            setWordMode(words);
+        }
+        passwordWanted_ = false;
+        CreatePW();
+    });
+    // The word options of the window are the settings' own: a change goes to the settings, which
+    // make the new passphrase.
+    connect(cb_capitalize_words, &QCheckBox::toggled, this, [this](bool checked) {
+        OrbProgObj->settings().model().ChangeCheckItem(items_.capitalizeWords, checked);
+    });
+    connect(cb_add_digit, &QCheckBox::toggled, this, [this](bool checked) {
+        OrbProgObj->settings().model().ChangeCheckItem(items_.addDigit, checked);
+    });
+    connect(ed_separator, &QLineEdit::textEdited, this, [this](const QString& text) {
+        OrbProgObj->settings().model().ChangeTextItem(items_.separator, text.toStdString());
+    });
+    connect(ed_pw, &QLineEdit::textEdited, this, &Tprog::passwordEdited);
 }
 
 void Tprog::buildMenu() {
@@ -236,6 +352,8 @@ void Tprog::buildMenu() {
     m_file->addSeparator();
     m_history = m_file->addAction(QString(), this, &Tprog::m_historyClick);
     m_history->setObjectName(QStringLiteral("m_history"));
+    m_open_word_list = m_file->addAction(QString(), this, &Tprog::m_open_word_listClick);
+    m_open_word_list->setObjectName(QStringLiteral("m_open_word_list"));
     m_divider = m_file->addSeparator();
     m_divider->setObjectName(QStringLiteral("m_divider"));
     m_close = m_file->addAction(QString(), this, &Tprog::m_closeClick);
@@ -276,19 +394,14 @@ void Tprog::setIdentity() {
 }
 
 void Tprog::declareSettings() {
-    const PasswordSettingsItems items = declarePasswordSettings(OrbProgObj->settings().model());
-    itemLettersUpperCase_ = items.lettersUpperCase;
-    itemLettersLowerCase_ = items.lettersLowerCase;
-    itemDigits_ = items.digits;
-    itemSpecialCharacters_ = items.specialCharacters;
-    itemAtLeastOneOfEachClass_ = items.atLeastOneOfEachClass;
-    itemNewPasswordForClipboard_ = items.newPasswordForClipboard;
-    itemClearClipboard_ = items.clearClipboard;
-    itemSaveInHistory_ = items.saveInHistory;
+    items_ = declarePasswordSettings(OrbProgObj->settings().model());
 }
 
 void Tprog::settingsSave(TDocINI& document) {
-    document.WriteString("password", "length", cb_length->currentText().toStdString());
+    const PasswordSwitches switches = switchesOfControls();
+    document.WriteString("password", "length", switches.length);
+    document.WriteBool("password", "use_words", switches.useWords);
+    document.WriteString("password", "words", switches.words);
     document.WriteBool("password", "use_letters_uppercase", cb_use_letters_uppercase->isChecked());
     document.WriteBool("password", "use_letters_lowercase", cb_use_letters_lowercase->isChecked());
     document.WriteBool("password", "use_digits", cb_use_digits->isChecked());
@@ -297,46 +410,60 @@ void Tprog::settingsSave(TDocINI& document) {
 
 void Tprog::settingsLoad(const TDocINI& document) {
     // Read by the same rule as a batch run; what the file lacks keeps the window's value.
-    PasswordSwitches switches;
-    switches.length = cb_length->currentText().toStdString();
-    switches.useLettersUpperCase = cb_use_letters_uppercase->isChecked();
-    switches.useLettersLowerCase = cb_use_letters_lowercase->isChecked();
-    switches.useDigits = cb_use_digits->isChecked();
-    switches.useSpecialCharacters = cb_use_specialcharacters->isChecked();
+    PasswordSwitches switches = switchesOfControls();
     readPasswordSwitches(document, switches);
     // Setting the length text or a box raises its change event, which asks for a new password;
     // one password is made once all of them are set.
     {
         const QScopedValueRollback hold(holdPasswords_, true);
-        cb_length->setEditText(QString::fromStdString(switches.length));
+        setWordMode(switches.useWords);
+        cb_length->setEditText(QString::fromStdString(switches.useWords ? switches.words : switches.length));
+        otherModeLength_ = QString::fromStdString(switches.useWords ? switches.length : switches.words);
         for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
                                          std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
                                          std::pair{switches.useDigits, cb_use_digits},
                                          std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
             box->setChecked(value);
     }
+    showWordOptions();
     if (std::exchange(passwordWanted_, false))
         CreatePW();
     dropPendingClipboardClearIfOff();
 }
 
 void Tprog::settingsReset() {
-    cb_length->setEditText(QStringLiteral("10"));
-    for (QCheckBox* box :
-         {cb_use_letters_uppercase, cb_use_letters_lowercase, cb_use_digits, cb_use_specialcharacters})
-        box->setChecked(true);
+    {
+        const QScopedValueRollback hold(holdPasswords_, true);
+        const PasswordSwitches defaults;
+        setWordMode(false);
+        cb_length->setEditText(QString::fromStdString(defaults.length));
+        otherModeLength_ = QString::fromStdString(defaults.words);
+        for (QCheckBox* box :
+             {cb_use_letters_uppercase, cb_use_letters_lowercase, cb_use_digits, cb_use_specialcharacters})
+            box->setChecked(true);
+    }
+    showWordOptions();
+    if (std::exchange(passwordWanted_, false))
+        CreatePW();
     dropPendingClipboardClearIfOff();
 }
 
 void Tprog::settingsCustomInputChange(int item, const std::string& /*text*/, std::int32_t /*value*/) {
     // The character sets and the class rule change the password at once; the two other
     // options take effect at their next use.
-    const bool relevant = item == itemLettersUpperCase_ || item == itemLettersLowerCase_ ||
-                          item == itemDigits_ || item == itemSpecialCharacters_ ||
-                          item == itemAtLeastOneOfEachClass_;
-    if (relevant && item <= 255)
+    const PasswordSettingsItems& i = items_;
+    const bool characters = item == i.lettersUpperCase || item == i.lettersLowerCase || item == i.digits ||
+                            item == i.specialCharacters || item == i.atLeastOneOfEachClass ||
+                            item == i.leaveOutLookAlikes;
+    // The path of a word-list file is read once the user asks for a passphrase, not at every
+    // keystroke while it is typed.
+    const bool words = item == i.separator || item == i.capitalizeWords || item == i.addDigit ||
+                       item == i.wordListEnglish || item == i.wordListGerman || item == i.wordListFromFile;
+    if (words)
+        showWordOptions();
+    if (item <= 255 && ((characters && !wordMode()) || (words && wordMode())))
         CreatePW();
-    if (item == itemClearClipboard_)
+    if (item == i.clearClipboard)
         dropPendingClipboardClearIfOff();
 }
 
@@ -344,6 +471,8 @@ void Tprog::FormCreate(const QStringList& arguments) {
     declareSettings();
     OrbProgObj->StartProgram(arguments);
     OrbProgObj->SetInfoDescription(7, 8, 9, 10);
+    // The built-in word lists are published under a licence that asks for their authors' names.
+    OrbProgObj->AddInfoCredit(kStringIdWordListCredits, QStringLiteral("Uli Fouquet"));
     SetLanguage(OrbProgObj->Language());
     bt_create->setFocus();
 }
@@ -366,16 +495,7 @@ void Tprog::FormShow() {
 }
 
 PasswordSettingsItems Tprog::passwordItems() const {
-    PasswordSettingsItems items;
-    items.lettersUpperCase = itemLettersUpperCase_;
-    items.lettersLowerCase = itemLettersLowerCase_;
-    items.digits = itemDigits_;
-    items.specialCharacters = itemSpecialCharacters_;
-    items.atLeastOneOfEachClass = itemAtLeastOneOfEachClass_;
-    items.newPasswordForClipboard = itemNewPasswordForClipboard_;
-    items.clearClipboard = itemClearClipboard_;
-    items.saveInHistory = itemSaveInHistory_;
-    return items;
+    return items_;
 }
 
 PasswordSettings Tprog::passwordSettings() const {
@@ -410,18 +530,168 @@ void Tprog::CreatePW() {
         ed_pw->clear();
         return;
     }
-    if (!generator_)
-        generator_ = std::make_unique<TQuillarc>();
-    TQuillarc& generator = *generator_;
-    // A length text that is no number means the default length, as on a new generator.
-    generator.PasswordLength = TQuillarc().PasswordLength;
     const PasswordOptions options = passwordOptions();
-    configureGenerator(generator, options);
-    const std::string password = generator.GeneratePassword();
+    std::string password;
+    double bits = 0;
+    GenerationFailure failure = GenerationFailure::None;
+    if (wordMode()) {
+        password = createPassphrase(options, bits);
+        failure = passphrase_->lastFailure();
+    } else {
+        if (!generator_)
+            generator_ = std::make_unique<TQuillarc>();
+        TQuillarc& generator = *generator_;
+        // A length text that is no number means the default length, as on a new generator.
+        generator.PasswordLength = TQuillarc().PasswordLength;
+        configureGenerator(generator, options);
+        generator.GeneratePassword(password);
+        failure = generator.lastFailure();
+        if (!password.empty())
+            bits = generator.EntropyBits();
+    }
     ed_pw->setText(QString::fromStdString(password));
-    reportGenerationFailure(generator.lastFailure());
+    showStrength(bits, true);
+    reportGenerationFailure(failure);
     if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
         history_->Append(password);
+}
+
+std::string Tprog::createPassphrase(const PasswordOptions& options, double& bits) {
+    if (!passphrase_)
+        passphrase_ = std::make_unique<TPassphrase>();
+    if (configurePassphraseGenerator(*passphrase_, switchesOfControls(), options, wordListInUse_)) {
+        reportedWordList_.clear();
+    } else if (reportedWordList_ != options.wordListFile) {
+        // The message's own event loop may ask for a passphrase again: it is marked as reported
+        // first.
+        reportedWordList_ = options.wordListFile;
+        ShowStandardMessage(MessageKind::Error,
+                            uiText(kStringIdWordListUnusable)
+                                .replace(QStringLiteral("%1"),
+                                         QDir::toNativeSeparators(QString::fromStdString(options.wordListFile))));
+    }
+    std::string passphrase;
+    passphrase_->GeneratePassphrase(passphrase);
+    bits = passphrase.empty() ? 0 : passphrase_->EntropyBits();
+    return passphrase;
+}
+
+bool Tprog::wordMode() const {
+    return rb_words->isChecked();
+}
+
+void Tprog::fillLengthList(bool words) {
+    const QSignalBlocker quiet(cb_length);
+    const QString text = cb_length->currentText();
+    cb_length->clear();
+    if (words) {
+        for (int count = 3; count <= 12; ++count)
+            cb_length->addItem(QString::number(count));
+    } else {
+        for (const char* item : {"6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+                                 "20", "25", "30", "35"})
+            cb_length->addItem(QString::fromLatin1(item));
+    }
+    cb_length->setEditText(text);
+}
+
+void Tprog::setWordMode(bool words) {
+    if (words != wordMode()) {
+        const QSignalBlocker quiet(rb_words);
+        (words ? rb_words : rb_characters)->setChecked(true);
+    }
+    if ((st_options->currentIndex() == 1) == words)
+        return;
+    // The length box counts characters or words; each mode keeps its own number.
+    const QString shown = cb_length->currentText();
+    fillLengthList(words);
+    st_options->setCurrentIndex(words ? 1 : 0);
+    la_length->setText(uiText(words ? kStringIdNumberOfWords : 291));
+    cb_length->setEditText(otherModeLength_);
+    otherModeLength_ = shown;
+    if (words)
+        showWordOptions();
+}
+
+void Tprog::showWordOptions() {
+    const PasswordOptions options = passwordOptions();
+    const QSignalBlocker quietCapitals(cb_capitalize_words);
+    const QSignalBlocker quietDigit(cb_add_digit);
+    cb_capitalize_words->setChecked(options.capitalizeWords);
+    cb_add_digit->setChecked(options.addDigit);
+    const QString separator = QString::fromStdString(options.separator);
+    if (ed_separator->text() != separator) {
+        const QSignalBlocker quietSeparator(ed_separator);
+        ed_separator->setText(separator);
+    }
+}
+
+PasswordSwitches Tprog::switchesOfControls() const {
+    PasswordSwitches switches;
+    switches.useWords = wordMode();
+    const std::string shown = cb_length->currentText().toStdString();
+    const std::string other = otherModeLength_.toStdString();
+    switches.length = switches.useWords ? other : shown;
+    switches.words = switches.useWords ? shown : other;
+    switches.useLettersUpperCase = cb_use_letters_uppercase->isChecked();
+    switches.useLettersLowerCase = cb_use_letters_lowercase->isChecked();
+    switches.useDigits = cb_use_digits->isChecked();
+    switches.useSpecialCharacters = cb_use_specialcharacters->isChecked();
+    return switches;
+}
+
+void Tprog::showStrength(double bits, bool exact) {
+    shownStrength_ = {bits, exact};
+    const bool shown = !ed_pw->text().isEmpty();
+    pb_strength->setVisible(shown);
+    la_strength->setVisible(shown);
+    if (!shown)
+        return;
+    const StrengthQuality quality = strengthQuality(bits);
+    static constexpr int kQualityWords[] = {780, 781, 782, 783};
+    static const QColor kQualityColours[] = {QColor(0xc6, 0x28, 0x28), QColor(0xef, 0x6c, 0x00),
+                                             QColor(0x9e, 0x9d, 0x24), QColor(0x2e, 0x7d, 0x32)};
+    const auto index = static_cast<std::size_t>(quality);
+    pb_strength->setValue(static_cast<int>(std::min<double>(bits, kStrengthBarBits)));
+    QPalette palette = pb_strength->palette();
+    palette.setColor(QPalette::Highlight, kQualityColours[index]);
+    pb_strength->setPalette(palette);
+    la_strength->setText(uiText(exact ? kStringIdStrength : kStringIdStrengthEstimate)
+                             .replace(QStringLiteral("%1"), QString::fromStdString(formatBits(bits, decimalSeparator_)))
+                             .replace(QStringLiteral("%2"), uiText(kQualityWords[index])));
+}
+
+void Tprog::passwordEdited(const QString& text) {
+    // What the user typed is not what the generator made: its strength is estimated.
+    showStrength(estimateStrengthBits(text.toStdString()), false);
+}
+
+void Tprog::m_open_word_listClick() {
+    SaveFileRequest request;
+    request.title = uiText(kStringIdOpenWordList);
+    request.filter = uiText(463) + QStringLiteral(" (*.txt);;*");
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (request.directory.isEmpty() || !QDir(request.directory).exists())
+        request.directory = QDir::homePath();
+    const QString path = askOpenFileName(this, request);
+    if (path.isEmpty())
+        return;
+    std::vector<std::string> words;
+    if (!readWordListFile(path.toStdString(), words)) {
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdWordListUnusable)
+                                                    .replace(QStringLiteral("%1"), QDir::toNativeSeparators(path)));
+        return;
+    }
+    SettingsModel& model = OrbProgObj->settings().model();
+    {
+        // One passphrase from the new list, in word mode.
+        const QScopedValueRollback hold(holdPasswords_, true);
+        model.ChangeTextItem(items_.wordListFile, path.toStdString());
+        model.ChangeCheckItem(items_.wordListFromFile, true);
+        setWordMode(true);
+    }
+    passwordWanted_ = false;
+    CreatePW();
 }
 
 void Tprog::reportGenerationFailure(GenerationFailure failure) {
@@ -513,14 +783,42 @@ void Tprog::SetLanguage(int code) {
     m_create->setText(uiText(152));
     bt_clipboard->setText(uiText(442));
     bt_create->setText(uiText(152));
-    la_length->setText(uiText(291));
+    la_length->setText(uiText(wordMode() ? kStringIdNumberOfWords : 291));
     la_charclasses->setText(uiText(764));
+    rb_characters->setText(uiText(776));
+    rb_words->setText(uiText(777));
+    la_word_options->setText(uiText(795));
+    cb_capitalize_words->setText(uiText(787));
+    cb_add_digit->setText(uiText(788));
+    la_separator->setText(uiText(786));
+    pb_strength->setAccessibleName(uiText(796));
+    m_open_word_list->setText(uiText(kStringIdOpenWordList) + QStringLiteral("..."));
+    decimalSeparator_ = QLocale(QString::fromStdString(LanguageIsoCode(code, false))).decimalPoint().toStdString();
     cb_use_letters_uppercase->setText(uiText(349) + open + QStringLiteral("A-Z") + close);
     cb_use_letters_lowercase->setText(uiText(350) + open + QStringLiteral("a-z") + close);
     cb_use_digits->setText(uiText(311) + open + QStringLiteral("0-9") + close);
     cb_use_specialcharacters->setText(uiText(351) + open + QStringLiteral("!?%$+") + close);
     la_password->setText(uiText(762));
+    // The strength line in the language's words and number form, as wide as its widest text, so
+    // that the window's size does not depend on the figure shown.
+    const QFontMetrics metrics(la_strength->font());
+    QString widest;
+    for (const int line : {kStringIdStrength, kStringIdStrengthEstimate}) {
+        for (const int word : {780, 781, 782, 783}) {
+            const QString text = uiText(line)
+                                     .replace(QStringLiteral("%1"), QStringLiteral("88888") +
+                                                                        QString::fromStdString(decimalSeparator_) +
+                                                                        QStringLiteral("8"))
+                                     .replace(QStringLiteral("%2"), uiText(word));
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+                widest = text;
+        }
+    }
+    la_strength->setFixedWidth(metrics.horizontalAdvance(widest) + 2);
+    // Measured with that text, so that the height does not depend on the figure either.
+    la_strength->setText(widest);
     fitToContent();
+    showStrength(shownStrength_.first, shownStrength_.second);
 }
 
 void Tprog::LanguageChange(int code) {
@@ -538,6 +836,11 @@ void Tprog::fitToContent() {
     const QList<QWidget*> controls = centralWidget()->findChildren<QWidget*>();
     for (QWidget* control : controls)
         control->updateGeometry();
+    // Layouts inside layouts (the length row, the word options) and the page of the options
+    // that is not shown keep their old measure until asked afresh.
+    const QList<QLayout*> layouts = centralWidget()->findChildren<QLayout*>();
+    for (QLayout* layout : layouts)
+        layout->invalidate();
     centralWidget()->updateGeometry();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -573,10 +876,6 @@ int Tprog::runBatch() {
                            kExitUsageError);
     if (!batchError_.empty())
         return reportError(stderr, batchError_, kExitUsageError);
-    TQuillarc generator;
-    configureGenerator(generator, passwordOptions());
-    if (batchRequest_.length)
-        generator.PasswordLength = *batchRequest_.length;
     // A batch run reads no start file, so the sets come from the settings files of the command
     // line; the last one named is the one in force last.
     std::string settingsFile;
@@ -585,7 +884,7 @@ int Tprog::runBatch() {
         if (QFileInfo(QString::fromStdString(argument)).suffix().compare(extension, Qt::CaseInsensitive) == 0)
             settingsFile = argument;
     }
-    return printPasswords(generator, batchRequest_.count, stdout, stderr, settingsFile);
+    return runBatchRequest(batchRequest_, switchesOfControls(), passwordSettings(), settingsFile, stdout, stderr);
 }
 
 std::unique_ptr<Tprog> createMainWindows(const QStringList& arguments) {

@@ -18,13 +18,17 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QStackedWidget;
 class QTimer;
 
 namespace quillarc {
 
 class Tdialog_history;
 class TOrbProgObj;
+class TPassphrase;
 class TQuillarc;
 enum class GenerationFailure;
 
@@ -56,6 +60,10 @@ public:
     PasswordOptions passwordOptions() const;
     // The generator kept for the passwords of this window; none before the first password.
     const TQuillarc* passwordGenerator() const { return generator_.get(); }
+    // Whether the window makes passphrases of words instead of passwords of characters.
+    bool wordMode() const;
+    // Lets the user pick a word-list file and makes passphrases from it.
+    void m_open_word_listClick();
 
     // The end of a batch start, after its settings files were loaded: reports what the
     // command line asks for in vain, or prints the passwords its options ask for. Gives the
@@ -70,6 +78,11 @@ public:
     QWidget* pa_length = nullptr;
     QLabel* la_length = nullptr;
     QComboBox* cb_length = nullptr;
+    // Passwords of characters or passphrases of words.
+    QRadioButton* rb_characters = nullptr;
+    QRadioButton* rb_words = nullptr;
+    // The character classes, or in word mode the word options, in the same place.
+    QStackedWidget* st_options = nullptr;
     QWidget* pa_characters = nullptr;
     QLabel* la_charclasses = nullptr;
     QWidget* pa_used_characters = nullptr;
@@ -79,9 +92,19 @@ public:
     QWidget* pa_used_characters_right = nullptr;
     QCheckBox* cb_use_digits = nullptr;
     QCheckBox* cb_use_specialcharacters = nullptr;
+    QWidget* pa_word_options = nullptr;
+    QLabel* la_word_options = nullptr;
+    QCheckBox* cb_capitalize_words = nullptr;
+    QCheckBox* cb_add_digit = nullptr;
+    QLabel* la_separator = nullptr;
+    QLineEdit* ed_separator = nullptr;
     QWidget* pa_password = nullptr;
     QLabel* la_password = nullptr;
     QLineEdit* ed_pw = nullptr;
+    // The strength line under the password: a bar coloured by quality and "<bits> bits · <quality>".
+    QWidget* pa_strength = nullptr;
+    QProgressBar* pb_strength = nullptr;
+    QLabel* la_strength = nullptr;
     QWidget* pa_buttons = nullptr;
     QWidget* pa_buttons_small = nullptr;
     QPushButton* bt_create = nullptr;
@@ -93,6 +116,7 @@ public:
     QAction* m_create = nullptr;
     QAction* m_clipboard = nullptr;
     QAction* m_history = nullptr;
+    QAction* m_open_word_list = nullptr;
     QAction* m_divider = nullptr;
     QAction* m_close = nullptr;
     QMenu* m_settings = nullptr;
@@ -129,20 +153,37 @@ private:
     void clearClipboardIfStillOurs();
     // Tells the user why CreatePW made no password although the settings allow one.
     void reportGenerationFailure(GenerationFailure failure);
+    // Passwords of characters or passphrases of words: the length box's list and text, the
+    // options shown and the heading follow the mode.
+    void setWordMode(bool words);
+    void fillLengthList(bool words);
+    // The word options of the main window show what the settings hold.
+    void showWordOptions();
+    PasswordSwitches switchesOfControls() const;
+    // Makes a passphrase into the box; false when the chosen word list cannot be used.
+    std::string createPassphrase(const PasswordOptions& options, double& bits);
+    // The strength line: exact for what the generator made, an estimate for typed text, nothing
+    // for the empty box.
+    void showStrength(double bits, bool exact);
+    void passwordEdited(const QString& text);
 
     std::unique_ptr<Tdialog_history> history_;
     // Kept from one password to the next, so that its pool is built again only when the sets
     // or the class switches change: a large set costs its build once, not at every Create.
     std::unique_ptr<TQuillarc> generator_;
     // Item numbers of the declared settings, kept for the run.
-    int itemLettersUpperCase_ = -1;
-    int itemLettersLowerCase_ = -1;
-    int itemDigits_ = -1;
-    int itemSpecialCharacters_ = -1;
-    int itemAtLeastOneOfEachClass_ = -1;
-    int itemNewPasswordForClipboard_ = -1;
-    int itemClearClipboard_ = -1;
-    int itemSaveInHistory_ = -1;
+    PasswordSettingsItems items_;
+    // Kept like generator_ for the passphrases of this window, with the word list it holds.
+    std::unique_ptr<TPassphrase> passphrase_;
+    WordListInUse wordListInUse_;
+    // The word-list file whose failure was last reported, so that a bad file is reported once
+    // and not at every new passphrase.
+    std::string reportedWordList_;
+    // The figure of the strength line and whether it is exact, to show it again in another language.
+    std::pair<double, bool> shownStrength_{0, true};
+    std::string decimalSeparator_ = ".";
+    // The length box's text of the mode that is not shown.
+    QString otherModeLength_ = QStringLiteral("6");
     // While a settings file sets the controls one by one, each change would make a password
     // from a mix of old and new settings (and put it in the history). CreatePW only notes the
     // wish then, and the load makes one password when it is done.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config make
     qt6-base-dev libgl-dev qt6-translations-l10n
-    libsodium-dev
+    libsodium-dev libzxcvbn-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-microhei
     xvfb xauth libx11-dev

@@ -472,6 +472,10 @@ bool TOrbProgObj::SettingsGetCheckBoxValue(int item, bool fallback) const {
     return settings_->model().GetItemChecked(item, fallback);
 }
 
+void TOrbProgObj::AddInfoCredit(int stringId, const QString& argument) {
+    infoDialog_->Credits.emplace_back(stringId, argument);
+}
+
 void TOrbProgObj::SetInfoDescription(const QVariant& first, const QVariant& second, const QVariant& third,
                                      const QVariant& fourth) {
     helpTexts_.clear();

@@ -148,6 +148,8 @@ public:
                             bool checked, bool beside, int indent);
     std::string SettingsGetCustomInputText(int item, std::string_view fallback) const;
     bool SettingsGetCheckBoxValue(int item, bool fallback) const;
+    // Adds a credit to the information dialog's copyright page (see TInfoDialogObj::Credits).
+    void AddInfoCredit(int stringId, const QString& argument);
     void SetInfoDescription(const QVariant& first, const QVariant& second, const QVariant& third,
                             const QVariant& fourth);
     // The paragraphs of the information dialog's introduction page, as string IDs.

@@ -465,6 +465,21 @@ void SettingsModel::ChangeCheckItem(int item, bool checked) {
         return;
     entry.value = checked ? 1 : 0;
     entry.valueText = std::to_string(entry.value);
+    // The radio buttons that stand together on a tab are one choice: the others of the group
+    // let go of theirs, or a saved file would hold several choices.
+    if (entry.kind == kItemRadioButton) {
+        const auto sameGroup = [&entry](const TSettingsItem& other) {
+            return other.kind == kItemRadioButton && other.tab == entry.tab;
+        };
+        const auto uncheck = [](TSettingsItem& other) {
+            other.value = 0;
+            other.valueText = "0";
+        };
+        for (auto i = static_cast<std::size_t>(item); i > 0 && sameGroup(items_[i - 1]); --i)
+            uncheck(items_[i - 1]);
+        for (auto i = static_cast<std::size_t>(item) + 1; i < items_.size() && sameGroup(items_[i]); ++i)
+            uncheck(items_[i]);
+    }
     notify_.customControlChange(item, entry.valueText, entry.value);
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace quillarc {
@@ -57,6 +58,9 @@ public:
     // Links into this site get ProgURLRef appended.
     QString URLSiteName;
     std::vector<int> HelpTexts;
+    // Credits shown on the copyright page after the program's own, each a string ID whose %1
+    // becomes the given text (a name, which is not translated).
+    std::vector<std::pair<int, QString>> Credits;
 
     const QStringList& InfoThanks() const { return infoThanks_; }
     void setInfoThanks(const QStringList& lines) { infoThanks_ = lines; }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <map>
 #include <set>
@@ -40,6 +41,18 @@ bool fromTable(QString caption, const std::set<QString>& table) {
         return true;
     if (caption.endsWith(QStringLiteral("...")) && table.contains(caption.chopped(3)))
         return true;
+    // The strength line: an entry with a figure for %1 and another entry for %2.
+    for (const QString& entry : table) {
+        if (!entry.contains(QStringLiteral("%1")) || !entry.contains(QStringLiteral("%2")))
+            continue;
+        QString pattern = QRegularExpression::escape(entry);
+        pattern.replace(QStringLiteral("\\%1"), QStringLiteral("[0-9]+[.,][0-9]"));
+        pattern.replace(QStringLiteral("\\%2"), QStringLiteral("(.+)"));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(caption);
+        if (match.hasMatch() && table.contains(match.captured(1)))
+            return true;
+    }
     // A fixed sample in brackets after the caption: " (A-Z)" or, in Chinese, "（A-Z）".
     for (const auto& [open, close] : {std::pair{QStringLiteral(" ("), QStringLiteral(")")},
                                       std::pair{QStringLiteral("（"), QStringLiteral("）")}}) {
@@ -120,6 +133,8 @@ TEST(LanguageChange, RelabelsEveryOpenWindowAsAFreshStartWould) {
     const auto fresh = createMainWindows({});
     fresh->OrbProgObj->ApplyLanguage(kLanguageRussian);
     fresh->LanguageChange(kLanguageRussian);
+    // With a password of the same settings, so that both show the same strength line.
+    fresh->show();
 
     EXPECT_EQ(visibleCaptions(switched.get()), visibleCaptions(fresh.get()));
     EXPECT_EQ(visibleCaptions(switched->history()), visibleCaptions(fresh->history()));

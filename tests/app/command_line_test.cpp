@@ -375,9 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramRun, SetsTooLargeForTheMemoryMakeTheSettingsFileUnreadable) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space and cannot run under a limit";
-    // 96 MiB of set text: the program cannot hold the sets and the pool made of them within
-    // the limit below.
-    std::string set(96 << 20, 'x');
+    // 150 MiB of set text: the program cannot read the file and hold the set it holds within the
+    // limit below.
+    std::string set(150 << 20, 'x');
     for (std::size_t i = 0; i < set.size(); ++i)
         set[i] = static_cast<char>('!' + i % 90);
     test::writeFile(work() / "big.qks", "[general]\r\nletters_uppercase=" + set + "\r\n");

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -229,6 +230,8 @@ TEST_F(MainWindowTest, TabOrderStartsAtTheButtons) {
     const QList<QWidget*> expected{prog->bt_clipboard,
                                    prog->ed_pw,
                                    prog->cb_length,
+                                   prog->rb_characters,
+                                   prog->rb_words,
                                    prog->cb_use_letters_uppercase,
                                    prog->cb_use_letters_lowercase,
                                    prog->cb_use_digits,

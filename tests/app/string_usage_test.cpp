@@ -48,9 +48,10 @@ std::set<int> stringIdsUsedInCode() {
 // Texts that are rightly the same word as in English.
 const std::map<int, std::set<int>> kSameAsEnglish = {
     {kLanguageGerman, {1, 143, 191, 641, 760}}, // Information, OK, Status, Software, Version
-    {kLanguageSpanish, {7, 14, 145}},           // Error, General, No
+    // Error, General, No, and the strength line, whose "bits" is the Spanish and French word too
+    {kLanguageSpanish, {7, 14, 145, 778, 779}},
     {kLanguageFrench,
-     {1, 2, 5, 19, 143, 760}}, // Information, Confirmation, Notification, Options, OK, Version
+     {1, 2, 5, 19, 143, 760, 778, 779, 783}}, // Information, Confirmation, Notification, Options, OK, Version, Excellent
     {kLanguagePolish, {143}},  // OK
     {kLanguageRussian, {143}}, // OK
     {kLanguageSimplifiedChinese, {}},
@@ -94,8 +95,10 @@ TEST_F(StringUsage, ProgramTextsExistInEveryOfferedLanguage) {
         LoadLanguage(language);
         for (int id = kFirstProgramString; id < kStringTableSize; ++id) {
             EXPECT_FALSE(Str(id).empty()) << "ID " << id << " in " << LanguageCode(language);
-            EXPECT_NE(Str(id), english[static_cast<std::size_t>(id)])
-                << "ID " << id << " in " << LanguageCode(language);
+            if (!same.contains(id)) {
+                EXPECT_NE(Str(id), english[static_cast<std::size_t>(id)])
+                    << "ID " << id << " in " << LanguageCode(language);
+            }
         }
     }
     // Languages without program texts of their own show the English ones.

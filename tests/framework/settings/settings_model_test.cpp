@@ -326,6 +326,29 @@ TEST(SettingsChanges, ARadioButtonCountsOnlyWhenItBecomesChecked) {
     EXPECT_THAT(notify.events, ElementsAre("change 0 '1' 1"));
 }
 
+TEST(SettingsChanges, RadioButtonsStandingTogetherAreOneChoice) {
+    RecordingNotifications notify;
+    SettingsModel model(notify);
+    const int tab = model.AddTab(20, "extra");
+    const int first = model.AddCheckBox(tab, 21, true, "first", true, false, 0);
+    const int second = model.AddCheckBox(tab, 22, true, "second", false, false, 0);
+    const int third = model.AddCheckBox(tab, 23, true, "third", false, false, 0);
+    const int box = model.AddCheckBox(tab, 24, false, "box", true, false, 0);
+    const int fourth = model.AddCheckBox(tab, 25, true, "fourth", true, false, 0);
+
+    model.ChangeCheckItem(third, true);
+    EXPECT_FALSE(model.GetItemChecked(first, true));
+    EXPECT_FALSE(model.GetItemChecked(second, true));
+    EXPECT_TRUE(model.GetItemChecked(third, false));
+    EXPECT_TRUE(model.GetItemChecked(box, false)) << "a check box ends the group";
+    EXPECT_TRUE(model.GetItemChecked(fourth, false)) << "a radio button after it starts another one";
+
+    model.ChangeCheckItem(first, true);
+    // The texts are what a saved file holds.
+    EXPECT_EQ(model.items()[static_cast<std::size_t>(first)].valueText, "1");
+    EXPECT_EQ(model.items()[static_cast<std::size_t>(third)].valueText, "0") << "a saved file holds one choice";
+}
+
 TEST_F(SettingsModelTest, ResetRestoresDefaultsButKeepsStorageFlags) {
     model.ChangeTextItem(1, "QWERTY");
     model.ChangeCheckItem(6, false);
