@@ -201,6 +201,8 @@ void Tprog::buildControls() {
     columns->addWidget(pa_used_characters_right, 1);
     characterRows->addWidget(la_charclasses);
     characterRows->addWidget(pa_used_characters);
+    // The word options beside them in the stack are taller: these keep to the top.
+    characterRows->addStretch(1);
 
     pa_word_options = makePanel(client, "pa_word_options");
     auto* wordRows = stack(pa_word_options, 5);

@@ -68,6 +68,15 @@ protected:
                         "[password]\r\nuse_letters_uppercase=0\r\nuse_letters_lowercase=0\r\n"
                         "use_digits=0\r\nuse_specialcharacters=0\r\n");
         test::writeFile(work() / "notes.txt", "not settings");
+        // Passphrases of three words from a list of two words of two letters: every line is
+        // eight characters long.
+        test::writeFile(work() / "pair.txt", "aa\nbb\n");
+        const auto wordsFile = [this](const std::string& list) {
+            return "[general]\r\nseparator=+\r\nwordlist_english=0\r\nwordlist_file=1\r\nwordlistfile=" +
+                   (work() / list).string() + "\r\n[password]\r\nuse_words=1\r\nwords=3\r\n";
+        };
+        test::writeFile(work() / "words.qks", wordsFile("pair.txt"));
+        test::writeFile(work() / "lost.qks", wordsFile("missing.txt"));
         // Digits with a line break, a tab, an escape, DEL and the C1 line break U+0085 among them.
         test::writeFile(work() / "controls.qks", "[general]\r\n"
                                                  "digits=1\\r\\n2\t3\x1B"
@@ -280,6 +289,53 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          ""},
+                    Case{"WordsPrintPassphrases", {"-batch", "words=4", "count=3"}, 0, 3, 0, "", "-", ""},
+                    Case{"PassphrasesOfASettingsFile", {"-batch", "words.qks", "count=2"}, 0, 2, 8, "", "+", ""},
+                    Case{"SeparatorOverridesTheSettings",
+                         {"-batch", "words.qks", "separator=", "count=2"},
+                         0,
+                         2,
+                         6,
+                         "",
+                         "",
+                         ""},
+                    Case{"LengthMakesPasswordsDespiteTheSettings",
+                         {"-batch", "words.qks", "length=5"},
+                         0,
+                         1,
+                         5,
+                         "",
+                         "",
+                         ""},
+                    Case{"EntropyOfTheDefaults", {"--entropy"}, 0, 1, 0, "63.10", "", ""},
+                    Case{"EntropyOfALength", {"--entropy", "length=16"}, 0, 1, 0, "101.78", "", ""},
+                    Case{"EntropyOfWords", {"--entropy", "words=6"}, 0, 1, 0, "77.55", "", ""},
+                    Case{"EntropyOfASettingsFile", {"--entropy", "words.qks"}, 0, 1, 0, "3.00", "", ""},
+                    Case{"EntropyOfOnePossiblePassword", {"--entropy", "sevens.qks"}, 0, 1, 0, "0.00", "", ""},
+                    Case{"WordsOutOfRange",
+                         {"-batch", "words=101"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: words must be a whole number from 1 to 100: 101"},
+                    Case{"LengthAndWordsTogether",
+                         {"-batch", "words=3", "length=3"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: length= and words= cannot be used together"},
+                    Case{"AWordListThatCannotBeRead",
+                         {"-batch", "lost.qks", "count=2"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: cannot use the word list: "},
                     Case{"SettingsWithoutCharacters",
                          {"-batch", "none.qks", "count=3"},
                          1,

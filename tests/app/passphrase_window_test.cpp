@@ -1,0 +1,172 @@
+#include "AppFixture.h"
+#include "KelQuillarc.h"
+#include "ModalSeam.h"
+#include "Passphrase.h"
+#include "SettingsModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <set>
+
+namespace quillarc {
+namespace {
+
+using PassphraseWindowTest = AppFixture;
+
+std::set<std::string> englishWords() {
+    TPassphrase list;
+    std::set<std::string> words;
+    for (std::size_t i = 0; i < list.ListSize(); ++i)
+        words.emplace(list.WordAt(i));
+    return words;
+}
+
+int itemNamed(const SettingsModel& model, std::string_view key) {
+    for (std::size_t i = 0; i < model.items().size(); ++i) {
+        if (model.items()[i].key == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST_F(PassphraseWindowTest, WordModeMakesPassphrasesAndEachModeKeepsItsOwnLength) {
+    const std::set<std::string> words = englishWords();
+    const int before = static_cast<int>(historyLines().size());
+    prog->rb_words->click();
+    EXPECT_EQ(prog->st_options->currentWidget(), prog->pa_word_options);
+    EXPECT_EQ(prog->la_length->text(), QStringLiteral("Number of Words"));
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("6"));
+    EXPECT_EQ(prog->cb_length->count(), 10) << "3 to 12 words";
+    const QStringList phrase = password().split(QLatin1Char('-'));
+    ASSERT_EQ(phrase.size(), 6) << password().toStdString();
+    for (const QString& word : phrase)
+        EXPECT_TRUE(words.count(word.toStdString())) << word.toStdString();
+    EXPECT_EQ(historyLines().size(), before + 1) << "one passphrase for the switch";
+
+    prog->cb_length->setEditText(QStringLiteral("4"));
+    EXPECT_EQ(password().split(QLatin1Char('-')).size(), 4);
+
+    prog->rb_characters->click();
+    EXPECT_EQ(prog->st_options->currentWidget(), prog->pa_characters);
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(password().size(), 10);
+    prog->rb_words->click();
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("4"));
+}
+
+TEST_F(PassphraseWindowTest, TheStrengthLineIsExactForMadePasswordsAndAnEstimateForTypedOnes) {
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("63.1 bits · Weak"));
+    EXPECT_TRUE(prog->pb_strength->isVisible());
+    EXPECT_EQ(prog->pb_strength->value(), 63);
+    prog->cb_length->setEditText(QStringLiteral("16"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("101.7 bits · Excellent"));
+
+    prog->ed_pw->selectAll();
+    QTest::keyClicks(prog->ed_pw, QStringLiteral("password1"));
+    EXPECT_TRUE(prog->la_strength->text().startsWith(QStringLiteral("≈ "))) << prog->la_strength->text().toStdString();
+    EXPECT_TRUE(prog->la_strength->text().endsWith(QStringLiteral("Poor")));
+    prog->ed_pw->selectAll();
+    QTest::keyClick(prog->ed_pw, Qt::Key_Delete);
+    EXPECT_FALSE(prog->pb_strength->isVisible()) << "the empty box shows no strength";
+
+    prog->rb_words->click();
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("77.5 bits · Good")) << "6 words of 7,776";
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    model.ChangeCheckItem(itemNamed(model, "adddigit"), true);
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("83.4 bits · Good")) << "a digit in one of 6 words";
+}
+
+TEST_F(PassphraseWindowTest, TheWindowsWordOptionsAreTheSettings) {
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    prog->rb_words->click();
+    prog->cb_capitalize_words->click();
+    EXPECT_TRUE(model.GetItemChecked(itemNamed(model, "capitalizewords"), false));
+    for (const QString& word : password().split(QLatin1Char('-')))
+        EXPECT_TRUE(word.front().isUpper()) << password().toStdString();
+
+    QTest::keyClicks(prog->ed_separator, QStringLiteral("+"));
+    EXPECT_EQ(model.GetItemText(itemNamed(model, "separator"), ""), "-+");
+    EXPECT_EQ(password().split(QStringLiteral("-+")).size(), 6);
+
+    // And the other way round, as the settings window changes them.
+    model.ChangeCheckItem(itemNamed(model, "adddigit"), true);
+    model.ChangeTextItem(itemNamed(model, "separator"), " ");
+    EXPECT_TRUE(prog->cb_add_digit->isChecked());
+    EXPECT_EQ(prog->ed_separator->text(), QStringLiteral(" "));
+    EXPECT_EQ(password().split(QLatin1Char(' ')).size(), 6);
+    EXPECT_TRUE(password().contains(QRegularExpression(QStringLiteral("[0-9]"))));
+}
+
+TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
+    const std::string good = config.file("colours.txt");
+    const std::string bad = config.file("one-word.txt");
+    test::writeFile(good, "11111\tred\n11112\tgreen\n11113\tblue\n");
+    test::writeFile(bad, "red\nred\n");
+    QString answer;
+    QStringList messages;
+    const ScopedModalAnswerer answerer(
+        [&messages](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                messages << box->text();
+            return 0;
+        },
+        {}, [&answer](const SaveFileRequest&) { return answer; });
+
+    answer = QString::fromStdString(bad);
+    prog->m_open_word_list->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("fewer than two different words")));
+    EXPECT_FALSE(prog->wordMode()) << "nothing changed";
+
+    answer = QString::fromStdString(good);
+    prog->m_open_word_list->trigger();
+    EXPECT_EQ(messages.size(), 1);
+    ASSERT_TRUE(prog->wordMode());
+    for (const QString& word : password().split(QLatin1Char('-')))
+        EXPECT_TRUE(word == QStringLiteral("red") || word == QStringLiteral("green") || word == QStringLiteral("blue"))
+            << password().toStdString();
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("9.5 bits · Poor")) << "6 words of 3";
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    EXPECT_TRUE(model.GetItemChecked(itemNamed(model, "wordlist_file"), false));
+    EXPECT_FALSE(model.GetItemChecked(itemNamed(model, "wordlist_english"), true));
+
+    // A file that goes bad later keeps the list in use and is reported once.
+    test::writeFile(good, "");
+    model.ChangeTextItem(itemNamed(model, "wordlistfile"), good + " ");
+    prog->bt_create->click();
+    prog->bt_create->click();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("9.5 bits · Poor"));
+}
+
+TEST_F(PassphraseWindowTest, TheModeAndTheWordCountAreSavedLoadedAndReset) {
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    prog->rb_words->click();
+    prog->cb_length->setEditText(QStringLiteral("8"));
+    const std::string file = config.file("words.qks");
+    ASSERT_TRUE(model.SaveSettings(SettingsLocation::ExplicitPath, file, false));
+    const std::string saved = test::readFile(file);
+    EXPECT_NE(saved.find("use_words=1\r\nwords=8\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("length=10\r\n"), std::string::npos) << "the character length is kept too";
+
+    const std::string older = config.file("older.qks");
+    test::writeFile(older, "[password]\r\nlength=12\r\n");
+    prog->rb_characters->click();
+    ASSERT_TRUE(model.LoadSettings(file, false));
+    EXPECT_TRUE(prog->wordMode());
+    EXPECT_EQ(password().split(QLatin1Char('-')).size(), 8);
+    ASSERT_TRUE(model.LoadSettings(older, false));
+    EXPECT_TRUE(prog->wordMode()) << "a file without the key keeps the mode, like the other switches";
+    model.ResetSettings();
+    EXPECT_FALSE(prog->wordMode());
+    EXPECT_EQ(password().size(), 10);
+}
+
+} // namespace
+} // namespace quillarc
