@@ -44,15 +44,17 @@ PasswordSettingsItems declarePasswordSettings(SettingsModel& model) {
     items.saveInHistory =
         model.AddCheckBox(tab, programString(5), false, "savecreatedpasswordsinhistory", true, false, 0);
     items.leaveOutLookAlikes = model.AddCheckBox(tab, 784, false, "leaveoutlookalikes", false, false, 0);
-    model.AddLabel(tab, 785, true, false, 0, 0);
-    items.separator = model.AddCustomInput(tab, 786, false, "separator", "-", false, 0, -1);
-    items.capitalizeWords = model.AddCheckBox(tab, 787, false, "capitalizewords", false, false, 0);
-    items.addDigit = model.AddCheckBox(tab, 788, false, "adddigit", false, false, 0);
-    model.AddLabel(tab, 789, false, false, 0, 0);
-    items.wordListEnglish = model.AddCheckBox(tab, 790, true, "wordlist_english", true, false, 0);
-    items.wordListGerman = model.AddCheckBox(tab, 791, true, "wordlist_german", false, false, 0);
-    items.wordListFromFile = model.AddCheckBox(tab, 792, true, "wordlist_file", false, false, 0);
-    items.wordListFile = model.AddCustomInput(tab, 793, false, "wordlistfile", "", false, 0, -1);
+    // The passphrase options have a tab of their own, so that the settings window still fits a
+    // small screen; their keys stay in the same section as the other options.
+    const int words = model.AddTab(785, "general");
+    items.separator = model.AddCustomInput(words, 786, false, "separator", "-", false, 0, -1);
+    items.capitalizeWords = model.AddCheckBox(words, 787, false, "capitalizewords", false, false, 0);
+    items.addDigit = model.AddCheckBox(words, 788, false, "adddigit", false, false, 0);
+    model.AddLabel(words, 789, true, false, 0, 0);
+    items.wordListEnglish = model.AddCheckBox(words, 790, true, "wordlist_english", true, false, 0);
+    items.wordListGerman = model.AddCheckBox(words, 791, true, "wordlist_german", false, false, 0);
+    items.wordListFromFile = model.AddCheckBox(words, 792, true, "wordlist_file", false, false, 0);
+    items.wordListFile = model.AddCustomInput(words, 793, false, "wordlistfile", "", false, 0, -1);
     return items;
 }
 

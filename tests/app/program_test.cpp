@@ -76,13 +76,16 @@ TEST_F(ProgramTest, MenusOfThisProgram) {
 
     EXPECT_EQ(
         actionNames(prog->m_settings),
-        (QStringList{QStringLiteral("m_settings_tab0"), QStringLiteral("m_settings_divider1"),
+        (QStringList{QStringLiteral("m_settings_tab0"), QStringLiteral("m_settings_tab1"),
+                     QStringLiteral("m_settings_divider1"),
                      QStringLiteral("m_settings_systemintegeration"),
                      QStringLiteral("m_settings_fileassociations"), QStringLiteral("m_settings_divider2"),
                      QStringLiteral("m_settings_language"), QStringLiteral("m_settings_divider3"),
                      QStringLiteral("m_settings_reset"), QStringLiteral("m_settings_save")}));
     EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_tab0"))->text(),
               QStringLiteral("General"));
+    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_tab1"))->text(),
+              QStringLiteral("Passphrases"));
     EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_save"))->text(),
               QStringLiteral("Save or Load Settings..."));
     EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_info0"))->shortcut(), QKeySequence(Qt::Key_F1));
