@@ -251,6 +251,8 @@ void Tprog::buildControls() {
     passwordFont.setPointSizeF(std::max(font().pointSizeF(), passwordFont.pointSizeF()) + 2);
     ed_pw->setFont(passwordFont);
     ed_pw->setMinimumHeight(34);
+    // Room for a passphrase of six words of the built-in lists in every language's window.
+    ed_pw->setMinimumWidth(QFontMetrics(passwordFont).horizontalAdvance(QString(50, QLatin1Char('m'))) + 16);
     pa_buttons = makePanel(pa_password, "pa_buttons");
     auto* buttonRow = new QHBoxLayout(pa_buttons);
     buttonRow->setContentsMargins(0, 6, 0, 0);
