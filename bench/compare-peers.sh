@@ -144,6 +144,11 @@ ratio=$(awk -v a="$program_rate" -v b="$pwgen_rate" 'BEGIN { printf "%.1f", a / 
 printf '\nquillarc -batch / pwgen: %sx (target >= %sx: %s)\n' "$ratio" "$pwgen_target" \
     "$(awk -v r="$ratio" -v t="$pwgen_target" 'BEGIN { print (r >= t) ? "met" : "NOT MET" }')"
 
+# Passphrases of six words from the built-in English list, written the same way.
+phrase_time=$(best_seconds "${program_env[@]}" "$program" -batch words=6 count="$count")
+printf '\nquillarc -batch words=6 count=%d: %s s, %d passphrases/s (target >= 1000000)\n' "$count" \
+    "$phrase_time" "$(rate "$count" "$phrase_time")"
+
 # One password per call, as provisioning scripts and shell aliases make them: the whole start of
 # the program counts. Median wall time of SINGLE_RUNS calls each, and the peak memory of one call.
 single_runs=${SINGLE_RUNS:-20}
