@@ -1,5 +1,6 @@
 #include "Strength.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <zxcvbn.h>
