@@ -85,26 +85,31 @@ PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSe
     return options;
 }
 
-PasswordSettings readPasswordSettings(const SettingsModel& model, const PasswordSettingsItems& items) {
+namespace {
+
+// The settings with each set's text as text(item, fallback) gives it.
+template <typename Text>
+PasswordSettings settingsWith(const SettingsModel& model, const PasswordSettingsItems& items, Text text) {
     const PasswordSettings defaults;
     PasswordSettings settings;
     static_cast<PasswordOptions&>(settings) = readPasswordOptions(model, items);
-    settings.lettersUpperCase = model.GetItemText(items.lettersUpperCase, defaults.lettersUpperCase);
-    settings.lettersLowerCase = model.GetItemText(items.lettersLowerCase, defaults.lettersLowerCase);
-    settings.digits = model.GetItemText(items.digits, defaults.digits);
-    settings.specialCharacters = model.GetItemText(items.specialCharacters, defaults.specialCharacters);
+    settings.lettersUpperCase = text(items.lettersUpperCase, defaults.lettersUpperCase);
+    settings.lettersLowerCase = text(items.lettersLowerCase, defaults.lettersLowerCase);
+    settings.digits = text(items.digits, defaults.digits);
+    settings.specialCharacters = text(items.specialCharacters, defaults.specialCharacters);
     return settings;
 }
 
+} // namespace
+
+PasswordSettings readPasswordSettings(const SettingsModel& model, const PasswordSettingsItems& items) {
+    return settingsWith(model, items,
+                        [&model](int item, const std::string& fallback) { return model.GetItemText(item, fallback); });
+}
+
 PasswordSettings takePasswordSettings(SettingsModel& model, const PasswordSettingsItems& items) {
-    const PasswordSettings defaults;
-    PasswordSettings settings;
-    static_cast<PasswordOptions&>(settings) = readPasswordOptions(model, items);
-    settings.lettersUpperCase = model.TakeItemText(items.lettersUpperCase, defaults.lettersUpperCase);
-    settings.lettersLowerCase = model.TakeItemText(items.lettersLowerCase, defaults.lettersLowerCase);
-    settings.digits = model.TakeItemText(items.digits, defaults.digits);
-    settings.specialCharacters = model.TakeItemText(items.specialCharacters, defaults.specialCharacters);
-    return settings;
+    return settingsWith(model, items,
+                        [&model](int item, const std::string& fallback) { return model.TakeItemText(item, fallback); });
 }
 
 void updateGeneratorSets(TQuillarc& generator, const SettingsModel& model, const PasswordSettingsItems& items) {

@@ -1,3 +1,4 @@
+#include "ClassSettings.h"
 #include "KelQuillarc.h"
 #include "PasswordEntropy.h"
 
@@ -13,32 +14,9 @@
 namespace quillarc {
 namespace {
 
-const std::string kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::string kLower = "abcdefghijklmnopqrstuvwxyz";
-const std::string kDigits = "0123456789";
-const std::string kSpecial = "!?.:,_(){}[]/\\%@#$~-+";
+using namespace test;
 
 constexpr std::uint64_t kCandidateLimit = std::uint64_t{TQuillarc::kMaxRetries} + 1;
-
-// Class order everywhere: upper, lower, digits, special; nullopt: the class is off.
-struct ClassSettings {
-    std::optional<std::string> upper, lower, digits, special;
-};
-
-const ClassSettings kDefaults{kUpper, kLower, kDigits, kSpecial};
-
-void apply(TQuillarc& generator, const ClassSettings& settings) {
-    const auto set = [](bool& use, std::string& chars, const std::optional<std::string>& value) {
-        use = value.has_value();
-        if (value) {
-            chars = *value;
-        }
-    };
-    set(generator.UseLettersUpperCase, generator.CharsLettersUpperCase, settings.upper);
-    set(generator.UseLettersLowerCase, generator.CharsLettersLowerCase, settings.lower);
-    set(generator.UseDigits, generator.CharsDigits, settings.digits);
-    set(generator.UseSpecialCharacters, generator.CharsSpecialCharacters, settings.special);
-}
 
 struct CaseName {
     template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& test) const {

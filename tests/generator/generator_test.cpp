@@ -1,4 +1,5 @@
 #include "ChiSquare.h"
+#include "ClassSettings.h"
 #include "KelQuillarc.h"
 #include "RandomSource.h"
 
@@ -21,14 +22,11 @@
 namespace quillarc {
 namespace {
 
+using namespace test;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-const std::string kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::string kLower = "abcdefghijklmnopqrstuvwxyz";
-const std::string kDigits = "0123456789";
-const std::string kSpecial = "!?.:,_(){}[]/\\%@#$~-+";
 
 // Hands out indices computed from the number of the call, so a test decides exactly which
 // pool elements each candidate is made of and can count how many draws were made.
@@ -91,26 +89,6 @@ TEST(GeneratorDefaults, FreshInstanceDrawsTenCharactersOfEveryClassFromTheDefaul
                 ElementsAreArray(splitCodePoints(kUpper + kLower + kDigits + kSpecial)));
     EXPECT_EQ(generator.CharacterPool().size(), 83u);
 }
-
-// Class order everywhere: upper, lower, digits, special.
-struct ClassSettings {
-    std::optional<std::string> upper, lower, digits, special; // nullopt: class disabled
-};
-
-void apply(TQuillarc& generator, const ClassSettings& settings) {
-    const auto set = [](bool& use, std::string& chars, const std::optional<std::string>& value) {
-        use = value.has_value();
-        if (value) {
-            chars = *value;
-        }
-    };
-    set(generator.UseLettersUpperCase, generator.CharsLettersUpperCase, settings.upper);
-    set(generator.UseLettersLowerCase, generator.CharsLettersLowerCase, settings.lower);
-    set(generator.UseDigits, generator.CharsDigits, settings.digits);
-    set(generator.UseSpecialCharacters, generator.CharsSpecialCharacters, settings.special);
-}
-
-const ClassSettings kDefaults{kUpper, kLower, kDigits, kSpecial};
 
 struct CaseName {
     template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& test) const {
