@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <system_error>
@@ -182,9 +181,7 @@ void Tdialog_history::bt_saveClick() {
     request.fileName = uiText(763);
     request.filter = uiText(463) + QStringLiteral(" (*.") + extension + QLatin1Char(')');
     request.defaultSuffix = extension;
-    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (request.directory.isEmpty() || !QDir(request.directory).exists())
-        request.directory = QDir::homePath();
+    request.directory = documentsFolder();
 
     const QString path = askSaveFileName(this, request);
     if (path.isEmpty())

@@ -46,7 +46,6 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -674,9 +673,7 @@ void Tprog::m_open_word_listClick() {
     SaveFileRequest request;
     request.title = uiText(kStringIdOpenWordList);
     request.filter = uiText(463) + QStringLiteral(" (*.txt);;*");
-    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (request.directory.isEmpty() || !QDir(request.directory).exists())
-        request.directory = QDir::homePath();
+    request.directory = documentsFolder();
     const QString path = askOpenFileName(this, request);
     if (path.isEmpty())
         return;

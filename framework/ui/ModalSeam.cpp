@@ -2,11 +2,13 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 #include <utility>
 
@@ -111,6 +113,11 @@ QString askSaveFileName(QWidget* parent, const SaveFileRequest& request) {
     if (saveFileAnswer())
         return saveFileAnswer()(request);
     return runFileDialog(parent, request, QFileDialog::AcceptSave);
+}
+
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() || !QDir(documents).exists() ? QDir::homePath() : documents;
 }
 
 QString askOpenFileName(QWidget* parent, const SaveFileRequest& request) {

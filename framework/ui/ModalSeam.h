@@ -27,6 +27,10 @@ QString askSaveFileName(QWidget* parent, const SaveFileRequest& request);
 // exist, so the caller reports a missing file in its own words.
 QString askOpenFileName(QWidget* parent, const SaveFileRequest& request);
 
+// The folder a file picker starts in when the program has none in mind: the user's documents
+// folder, or the home folder where there is none.
+QString documentsFolder();
+
 // Where the file pickers keep what the toolkit remembers of them (recent folders, the view):
 // the program's own settings folder, so that nothing lands beside other programs' settings
 // and deleting the program's settings takes it along.
