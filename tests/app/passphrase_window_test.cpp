@@ -1,5 +1,8 @@
 #include "AppFixture.h"
+#include "KelInfoDialogObj.h"
 #include "KelQuillarc.h"
+#include "Languages.h"
+#include "OrbProgObj.h"
 #include "ModalSeam.h"
 #include "Passphrase.h"
 #include "SettingsModel.h"
@@ -143,6 +146,16 @@ TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
     prog->bt_create->click();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("9.5 bits · Poor"));
+}
+
+TEST_F(PassphraseWindowTest, TheInformationDialogCreditsTheWordListsInTheLanguage) {
+    const QString credit = prog->OrbProgObj->infoDialog().pageMarkup(5005);
+    EXPECT_TRUE(credit.contains(QStringLiteral("EFF Large Wordlist")));
+    EXPECT_TRUE(credit.contains(QStringLiteral("the German list is by Uli Fouquet."))) << credit.toStdString();
+    prog->OrbProgObj->ApplyLanguage(kLanguageGerman);
+    EXPECT_TRUE(prog->OrbProgObj->infoDialog().pageMarkup(5005).contains(QStringLiteral("Uli Fouquet")));
+    EXPECT_NE(prog->OrbProgObj->infoDialog().pageMarkup(5005), credit);
+    prog->OrbProgObj->ApplyLanguage(kLanguageEnglish);
 }
 
 TEST_F(PassphraseWindowTest, TheModeAndTheWordCountAreSavedLoadedAndReset) {

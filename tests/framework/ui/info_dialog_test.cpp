@@ -1,7 +1,6 @@
 #include "HTMLPanel.h"
 #include "KelInfoDialogObj.h"
 #include "OrbProgObj.h"
-#include "SprResGlobal.h"
 #include "StretchImage.h"
 #include "UiText.h"
 
@@ -248,6 +247,12 @@ TEST_F(InfoDialogTest, LicencePageEndsWithTheVersionLineOrTheCredits) {
     const QString withThanks = dialog.pageMarkup(5005);
     EXPECT_TRUE(withThanks.endsWith(QStringLiteral("Version 20.2.24<p><b>") + uiText(644) +
                                     QStringLiteral("</b><p2>first<br>second")));
+
+    // Credits come between the two, each a text of the table.
+    dialog.Credits = {{693, QString()}, {640, QString()}};
+    EXPECT_TRUE(dialog.pageMarkup(5005).endsWith(QStringLiteral("Version 20.2.24<p>") + uiText(693) +
+                                                 QStringLiteral("<p>") + uiText(640) + QStringLiteral("<p><b>") +
+                                                 uiText(644) + QStringLiteral("</b><p2>first<br>second")));
 }
 
 TEST_F(InfoDialogTest, IntroductionListsTheHelpParagraphsOnlyWhenThereAreSome) {
