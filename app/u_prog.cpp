@@ -160,9 +160,7 @@ void Tprog::buildControls() {
     // Nor completed from it: the editable box would turn a typed "3" into "30" and make a
     // password of each length on the way, the typed one and the completed one.
     cb_length->setCompleter(nullptr);
-    for (const char* item : {"6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
-                             "20", "25", "30", "35"})
-        cb_length->addItem(QString::fromLatin1(item));
+    fillLengthList(false);
     cb_length->setCurrentIndex(4);
     auto* lengthRow = new QHBoxLayout();
     lengthRow->setSpacing(12);
