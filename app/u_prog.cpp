@@ -515,6 +515,7 @@ void Tprog::configureGenerator(TQuillarc& generator, const PasswordOptions& opti
     generator.UseSpecialCharacters = cb_use_specialcharacters->isChecked();
     updateGeneratorSets(generator, OrbProgObj->settings().model(), passwordItems());
     generator.AtLeastOneCharacterFromEachCharacterClass = options.atLeastOneOfEachCharacterClass;
+    generator.LeaveOutLookAlikes = options.leaveOutLookAlikes;
 }
 
 void Tprog::CreatePW() {

@@ -85,6 +85,17 @@ TEST_F(PassphraseWindowTest, TheStrengthLineIsExactForMadePasswordsAndAnEstimate
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("83.4 bits · Good")) << "a digit in one of 6 words";
 }
 
+TEST_F(PassphraseWindowTest, LookAlikesLeftOutOfThePasswordsAndTheFigure) {
+    SettingsModel& model = prog->OrbProgObj->settings().model();
+    prog->cb_length->setEditText(QStringLiteral("200"));
+    const QString figure = prog->la_strength->text();
+    model.ChangeCheckItem(itemNamed(model, "leaveoutlookalikes"), true);
+    for (const QChar c : QStringLiteral("Il1|i!O0oQD"))
+        EXPECT_FALSE(password().contains(c)) << password().toStdString();
+    EXPECT_EQ(password().size(), 200);
+    EXPECT_NE(prog->la_strength->text(), figure) << "73 characters instead of 83";
+}
+
 TEST_F(PassphraseWindowTest, TheWindowsWordOptionsAreTheSettings) {
     SettingsModel& model = prog->OrbProgObj->settings().model();
     prog->rb_words->click();
