@@ -39,7 +39,7 @@ std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, 
 bool isBatchStart(const std::vector<std::string>& arguments);
 
 // The command line as the toolkit leaves it to a program: without the options it takes for
-// itself (-platform NAME, -style NAME, -reverse, ... and, on X11, -display NAME, -geometry SPEC,
+// itself (-platform NAME, -style NAME, -reverse, ... and, on X11, -display NAME, -geometry WxH+X+Y,
 // ...; each also with two dashes). A batch run without the toolkit drops them the same way, so
 // that a script that passes them gets its passwords as before instead of an "unknown parameter".
 std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& arguments, bool x11);
