@@ -1,6 +1,7 @@
 // Settings files as a batch run meets them: saved by an editor in another Unicode form, or not
 // settings at all. The real program, in a folder of its own.
 #include "KelTextFiles.h"
+#include "SettingsSamples.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -13,15 +14,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// Only the digit 7, six of them: every password of these settings is known in advance.
-const std::string kSevens = "[general]\r\n"
-                            "digits=7\r\n"
-                            "[password]\r\n"
-                            "length=6\r\n"
-                            "use_letters_uppercase=0\r\n"
-                            "use_letters_lowercase=0\r\n"
-                            "use_digits=1\r\n"
-                            "use_specialcharacters=0\r\n";
+const std::string kSevens(test::kSevensSettings);
 
 struct Case {
     const char* name;

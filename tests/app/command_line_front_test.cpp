@@ -2,6 +2,7 @@
 // without the toolkit's libraries and hands window starts to the window program. Started with
 // fork and exec, so that file names reach it as the bytes they are.
 #include "ProgramFile.h"
+#include "SettingsSamples.h"
 #include "TestFiles.h"
 
 #include <fcntl.h>
@@ -16,14 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kSevens = "[general]\r\n"
-                                     "digits=7\r\n"
-                                     "[password]\r\n"
-                                     "length=6\r\n"
-                                     "use_letters_uppercase=0\r\n"
-                                     "use_letters_lowercase=0\r\n"
-                                     "use_digits=1\r\n"
-                                     "use_specialcharacters=0\r\n";
+constexpr std::string_view kSevens = test::kSevensSettings;
 
 class Front : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The program as a script meets it: the real executable with a command line, in a fresh home
 // folder, on a machine without a display.
+#include "SettingsSamples.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -22,18 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Only the digit 7, six of them: every password of these settings is known in advance. Saving
-// on exit is on, which a batch run must not do.
-constexpr std::string_view kSevens = "[general]\r\n"
-                                     "digits=7\r\n"
-                                     "[password]\r\n"
-                                     "length=6\r\n"
-                                     "use_letters_uppercase=0\r\n"
-                                     "use_letters_lowercase=0\r\n"
-                                     "use_digits=1\r\n"
-                                     "use_specialcharacters=0\r\n"
-                                     "[settings]\r\n"
-                                     "autosave=1\r\n";
+// Saving on exit is on, which a batch run must not do.
+const std::string kSevens = std::string(test::kSevensSettings) + "[settings]\r\nautosave=1\r\n";
 
 struct Case {
     const char* name;
