@@ -6,7 +6,7 @@
 #
 # Sets QUILLARC_VERSION ("20.2.24") and QUILLARC_RELEASE_DATE ("2020-02-24"), and the parts
 # QUILLARC_RELEASE_YEAR, _MONTH and _DAY as numbers.
-set(_quillarc_version_source "${CMAKE_CURRENT_LIST_DIR}/../framework/program/ProgramTexts.h")
+set(_quillarc_version_source "${CMAKE_CURRENT_LIST_DIR}/../core/program/ProgramTexts.h")
 file(STRINGS "${_quillarc_version_source}" _quillarc_date_line REGEX "ProgCompilationDate = \"")
 if(NOT _quillarc_date_line MATCHES "ProgCompilationDate = \"([0-9][0-9][0-9][0-9])[/.-]([0-9][0-9])[/.-]([0-9][0-9])\"")
     # The program also reads a day-first date; the packages need the full year first.

@@ -110,7 +110,7 @@ catalogue_icon() {
 }
 colours=('#c0392b' '#d35400' '#e67e22' '#c29d0b' '#7c9a1e' '#27ae60' '#16a085' '#138d90' '#2980b9'
          '#2f80c0' '#3b5bdb' '#5b4bc4' '#8e44ad' '#a63d8f' '#c2185b' '#6d4c41' '#546e7a' '#2c3e50' '#00897b')
-pages=$(sed -n 's/^Page=//p' "$here/../framework/program/maker.ini")
+pages=$(sed -n 's/^Page=//p' "$here/../core/program/maker.ini")
 i=0
 for page in $pages; do
     catalogue_icon "$page" "${colours[$i]}"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes framework/text/CodePageTables.h: the upper halves (bytes 0x80 to 0xFF) of the
+"""Writes core/text/CodePageTables.h: the upper halves (bytes 0x80 to 0xFF) of the
 single-byte code pages that the text reader and writer convert.
 
 Python's codecs for these pages are generated from the unicode.org mapping tables
@@ -30,7 +30,7 @@ PAGES = [
 # Undefined in the published Windows-1253 table; Windows reads them as these.
 PRIVATE_USE = {"cp1253": {0xAA: 0xF8F9, 0xD2: 0xF8FA, 0xFF: 0xF8FB}}
 
-OUTPUT = pathlib.Path("framework/text/CodePageTables.h")
+OUTPUT = pathlib.Path("core/text/CodePageTables.h")
 
 
 def upper_half(codec):

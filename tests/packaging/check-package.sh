@@ -16,7 +16,7 @@ build_dir=$(cd "$1" && pwd) || exit 2
 work=$build_dir/packaging-check
 
 # The type that the program's own file association declares for "*.qks" (see
-# framework/platform/SystemIntegration_unix.cpp, and packaged_mime_type_test.cpp, which holds
+# core/platform/SystemIntegration_unix.cpp, and packaged_mime_type_test.cpp, which holds
 # the MIME package to it): the desktop entry and the AppStream data must name the same one.
 readonly settings_type=application/x-quillarc-settings
 readonly desktop_file=usr/share/applications/com.tevrano.Quillarc.desktop
