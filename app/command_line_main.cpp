@@ -2,12 +2,12 @@
 // itself, with the plain core alone, and replaces itself with the window program beside it for
 // every other start. Loading the toolkit's libraries costs a script far more than making its
 // passwords, and none of them is needed without a window.
-#include "BatchOptions.h"
-#include "BatchOutput.h"
-#include "BatchRun.h"
-#include "CoreDumps.h"
-#include "ProgramFile.h"
-#include "RandomSource.h"
+#include "core/batch/BatchOptions.h"
+#include "core/batch/BatchOutput.h"
+#include "core/batch/BatchRun.h"
+#include "core/generator/RandomSource.h"
+#include "core/platform/CoreDumps.h"
+#include "core/platform/ProgramFile.h"
 
 #include <cerrno>
 #include <climits>

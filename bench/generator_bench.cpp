@@ -1,7 +1,7 @@
-#include "BatchRun.h"
-#include "KelQuillarc.h"
-#include "RandomSource.h"
-#include "TextCodecs.h"
+#include "core/batch/BatchRun.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/generator/RandomSource.h"
+#include "core/text/TextCodecs.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -15,10 +15,10 @@
 
 namespace {
 
-using quillarc::TQuillarc;
+using quillarc::PasswordGenerator;
 
 void BM_GeneratePassword(benchmark::State& state) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.PasswordLength = static_cast<std::int32_t>(state.range(0));
     generator.AtLeastOneCharacterFromEachCharacterClass = state.range(1) != 0;
     std::string password;
@@ -34,11 +34,11 @@ BENCHMARK(BM_GeneratePassword)
     ->Args({16, 0})
     ->Args({4, 1})
     ->Args({64, 1})
-    ->Args({quillarc::TQuillarc::kMaxPasswordLength, 1});
+    ->Args({quillarc::PasswordGenerator::kMaxPasswordLength, 1});
 
 // Short sets make the class rule fail often, so this one is dominated by redrawn candidates.
 void BM_GeneratePasswordSkewedClasses(benchmark::State& state) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.PasswordLength = 16;
     generator.CharsDigits = "7";
     generator.CharsSpecialCharacters = "#";
@@ -56,7 +56,7 @@ BENCHMARK(BM_GeneratePasswordSkewedClasses);
 void BM_OnePasswordFromAFreshGenerator(benchmark::State& state) {
     std::string password;
     for (auto _ : state) {
-        TQuillarc generator;
+        PasswordGenerator generator;
         generator.PasswordLength = 16;
         generator.GeneratePassword(password);
         benchmark::DoNotOptimize(password.data());
@@ -79,7 +79,7 @@ std::string largeSet(std::int64_t megabytes, bool multiByte) {
 
 // Only the lower-case class, holding the large set: with the other classes enabled beside it
 // the class rule would almost never hold, and the retry bound, not the pool, would be timed.
-void useOnlyLowerCase(TQuillarc& generator, std::string set) {
+void useOnlyLowerCase(PasswordGenerator& generator, std::string set) {
     generator.UseLettersUpperCase = false;
     generator.UseDigits = false;
     generator.UseSpecialCharacters = false;
@@ -92,7 +92,7 @@ void BM_BatchOfTwoFromALargeSet(benchmark::State& state) {
     const std::string set = largeSet(state.range(0), state.range(1) != 0);
     std::string password;
     for (auto _ : state) {
-        TQuillarc generator;
+        PasswordGenerator generator;
         useOnlyLowerCase(generator, set);
         generator.GeneratePassword(password);
         generator.GeneratePassword(password);
@@ -137,7 +137,7 @@ BENCHMARK(BM_BatchOfTwoFromALargeSettingsFile)->ArgName("MB")->Arg(50)->Unit(ben
 // Further passwords from the same large set: the pool is kept, only the comparison of the sets
 // with those it was built from remains.
 void BM_PasswordFromAKeptLargePool(benchmark::State& state) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     useOnlyLowerCase(generator, largeSet(state.range(0), false));
     std::string password;
     generator.GeneratePassword(password);
@@ -151,7 +151,7 @@ BENCHMARK(BM_PasswordFromAKeptLargePool)->ArgName("MB")->Arg(50)->Unit(benchmark
 
 // The strength figure as the window shows it beside every password: with the pool already built.
 void BM_EntropyDefault(benchmark::State& state) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.PasswordLength = 16;
     generator.EntropyBits();
     for (auto _ : state) {
@@ -164,8 +164,8 @@ BENCHMARK(BM_EntropyDefault)->Unit(benchmark::kMicrosecond);
 // The longest password and four sets that each hold some characters of the others, so that many
 // characters satisfy more than one class and every state of the class chain is in use.
 void BM_EntropyWorstCase(benchmark::State& state) {
-    TQuillarc generator;
-    generator.PasswordLength = TQuillarc::kMaxPasswordLength;
+    PasswordGenerator generator;
+    generator.PasswordLength = PasswordGenerator::kMaxPasswordLength;
     generator.CharsLettersUpperCase += "ab1#";
     generator.CharsLettersLowerCase += "CD2?";
     generator.CharsDigits += "Ef%";
@@ -181,7 +181,7 @@ BENCHMARK(BM_EntropyWorstCase)->Unit(benchmark::kMicrosecond);
 // Every code point that can stand in a password, once: the figure sums the pool up by class mask
 // on each call, which is the part that grows with the pool.
 void BM_EntropyEveryCodePoint(benchmark::State& state) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.UseLettersUpperCase = false;
     generator.UseDigits = false;
     generator.UseSpecialCharacters = false;
@@ -194,7 +194,7 @@ void BM_EntropyEveryCodePoint(benchmark::State& state) {
         char bytes[4];
         generator.CharsLettersLowerCase.append(bytes, quillarc::codecs::putUtf8(bytes, codePoint));
     }
-    generator.PasswordLength = TQuillarc::kMaxPasswordLength;
+    generator.PasswordLength = PasswordGenerator::kMaxPasswordLength;
     generator.EntropyBits();
     for (auto _ : state) {
         benchmark::DoNotOptimize(generator.EntropyBits());

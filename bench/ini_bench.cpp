@@ -1,16 +1,16 @@
 // Parsing and writing a settings document far larger than any the program keeps (10,000 keys),
 // so that per-line costs and anything worse than linear show up.
-#include "KelDocINI.h"
+#include "core/storage/IniDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
 
 namespace {
 
-using quillarc::TDocINI;
+using quillarc::IniDocument;
 
 std::string makeDocumentText() {
-    TDocINI document;
+    IniDocument document;
     document.SetText("# Quillarc settings\r\n[settings]\r\nlocation=0\r\n");
     for (int s = 0; s < 100; ++s) {
         const std::string section = "profile_" + std::to_string(s);
@@ -49,7 +49,7 @@ const std::string& documentText() {
 void BM_ParseFresh(benchmark::State& state) {
     const std::string& text = documentText();
     for (auto _ : state) {
-        TDocINI document;
+        IniDocument document;
         document.SetText(text);
         benchmark::DoNotOptimize(document.Sections().data());
     }
@@ -60,7 +60,7 @@ BENCHMARK(BM_ParseFresh);
 
 void BM_ParseMerge(benchmark::State& state) {
     const std::string& text = documentText();
-    TDocINI document;
+    IniDocument document;
     document.SetText(text);
     for (auto _ : state) {
         document.SetText(text);
@@ -72,7 +72,7 @@ void BM_ParseMerge(benchmark::State& state) {
 BENCHMARK(BM_ParseMerge);
 
 void BM_Write(benchmark::State& state) {
-    TDocINI document;
+    IniDocument document;
     document.SetText(documentText());
     std::size_t size = 0;
     for (auto _ : state) {

@@ -1,4 +1,4 @@
-#include "Passphrase.h"
+#include "core/generator/PassphraseGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -7,11 +7,11 @@
 namespace {
 
 using quillarc::BuiltInWordList;
-using quillarc::TPassphrase;
+using quillarc::PassphraseGenerator;
 
 // Six words of the English list into a string that is reused, as the window makes them.
 void BM_SixWordPassphrase(benchmark::State& state) {
-    TPassphrase generator;
+    PassphraseGenerator generator;
     generator.UseBuiltInList(BuiltInWordList::English);
     generator.CapitalizeWords = state.range(0) != 0;
     generator.AddDigit = state.range(1) != 0;
@@ -34,7 +34,7 @@ void BM_MillionPassphrasesToNullDevice(benchmark::State& state) {
         state.SkipWithError("cannot open /dev/null");
         return;
     }
-    TPassphrase generator;
+    PassphraseGenerator generator;
     std::string passphrase;
     std::string buffer;
     buffer.reserve(kFlushAt + 256);

@@ -1,6 +1,6 @@
 // quillarc_batch_bench COUNT LENGTH: prints COUNT passwords of LENGTH characters (default
 // pool, one character of each class), one per line, for timing against other generators.
-#include "KelQuillarc.h"
+#include "core/generator/PasswordGenerator.h"
 
 #include <charconv>
 #include <cstdio>
@@ -22,14 +22,14 @@ int main(int argc, char** argv) {
     long long count = 0;
     long long length = 0;
     if (argc != 3 || !parseCount(argv[1], count) || !parseCount(argv[2], length) || length < 1 ||
-        length > quillarc::TQuillarc::kMaxPasswordLength) {
+        length > quillarc::PasswordGenerator::kMaxPasswordLength) {
         std::fprintf(stderr, "usage: %s COUNT LENGTH  (LENGTH 1..%d)\n",
                      argc > 0 ? argv[0] : "quillarc_batch_bench",
-                     static_cast<int>(quillarc::TQuillarc::kMaxPasswordLength));
+                     static_cast<int>(quillarc::PasswordGenerator::kMaxPasswordLength));
         return 2;
     }
 
-    quillarc::TQuillarc generator;
+    quillarc::PasswordGenerator generator;
     generator.PasswordLength = static_cast<std::int32_t>(length);
 
     // One write per megabyte rather than per line: the output path should not be what is timed.

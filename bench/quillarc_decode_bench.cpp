@@ -1,6 +1,6 @@
 // quillarc_decode_bench FILE CODEPAGE: reads FILE with ReadTextFile in the given code page and
 // writes the UTF-8 text to standard output, for timing against iconv (compare-decoders.sh).
-#include "KelTextFiles.h"
+#include "core/text/TextFiles.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Throughput of the text converters on 10 MB of text, in bytes of input per second.
-#include "KelTextFiles.h"
+#include "core/text/TextFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -23,3 +23,6 @@ target_compile_definitions(quillarc_options INTERFACE
 if(NOT WIN32 AND NOT QUILLARC_SANITIZE AND NOT QUILLARC_FUZZ)
     target_compile_definitions(quillarc_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 endif()
+# One include root for the whole tree: every include names its path from the top
+# ("core/storage/IniDocument.h"), so a reader sees the layer of what is included.
+target_include_directories(quillarc_options INTERFACE ${CMAKE_CURRENT_LIST_DIR}/..)

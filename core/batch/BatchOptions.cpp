@@ -1,8 +1,8 @@
-#include "BatchOptions.h"
+#include "core/batch/BatchOptions.h"
 
-#include "KelQuillarc.h"
-#include "Passphrase.h"
-#include "ProgramTexts.h"
+#include "core/generator/PassphraseGenerator.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/program/ProgramTexts.h"
 
 #include <algorithm>
 #include <set>
@@ -65,8 +65,8 @@ EarlyAction earlyAction(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     const std::string maxCount = std::to_string(kMaxBatchCount);
-    const std::string maxLength = std::to_string(TQuillarc::kMaxPasswordLength);
-    const std::string maxWords = std::to_string(TPassphrase::kMaxWords);
+    const std::string maxLength = std::to_string(PasswordGenerator::kMaxPasswordLength);
+    const std::string maxWords = std::to_string(PassphraseGenerator::kMaxWords);
     return "Usage: quillarc [FILE.qks...]\n"
            "       quillarc -batch [FILE.qks...] [count=N] [length=N | words=N [separator=TEXT]]\n"
            "       quillarc --entropy [FILE.qks...] [length=N | words=N]\n"
@@ -189,7 +189,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             }
             countGiven = true;
         } else if (key == "length") {
-            constexpr auto maxLength = static_cast<std::uint32_t>(TQuillarc::kMaxPasswordLength);
+            constexpr auto maxLength = static_cast<std::uint32_t>(PasswordGenerator::kMaxPasswordLength);
             std::uint32_t length = 0;
             if (!readWholeNumber(value, 1, maxLength, length)) {
                 error = rangeMessage(key, 1, maxLength, value);
@@ -197,7 +197,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             }
             result.length = static_cast<std::int32_t>(length);
         } else if (key == "words") {
-            constexpr auto maxWords = static_cast<std::uint32_t>(TPassphrase::kMaxWords);
+            constexpr auto maxWords = static_cast<std::uint32_t>(PassphraseGenerator::kMaxWords);
             std::uint32_t words = 0;
             if (!readWholeNumber(value, 1, maxWords, words)) {
                 error = rangeMessage(key, 1, maxWords, value);

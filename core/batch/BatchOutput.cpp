@@ -1,8 +1,8 @@
-#include "BatchOutput.h"
+#include "core/batch/BatchOutput.h"
 
-#include "BatchOptions.h"
-#include "KelQuillarc.h"
-#include "Passphrase.h"
+#include "core/batch/BatchOptions.h"
+#include "core/generator/PassphraseGenerator.h"
+#include "core/generator/PasswordGenerator.h"
 
 #include <cerrno>
 #include <cstring>
@@ -38,7 +38,7 @@ int reportGenerationFailure(const Generator& generator, bool first, std::string_
     case GenerationFailure::None:
         break;
     }
-    if constexpr (std::is_same_v<Generator, TPassphrase>)
+    if constexpr (std::is_same_v<Generator, PassphraseGenerator>)
         return reportError(err, "quillarc: the settings make no passphrase: a word count below 1", kExitFailure);
     return reportError(err,
                        "quillarc: the settings make no password: no character class with "
@@ -46,11 +46,11 @@ int reportGenerationFailure(const Generator& generator, bool first, std::string_
                        kExitFailure);
 }
 
-void make(TQuillarc& generator, std::string& password) {
+void make(PasswordGenerator& generator, std::string& password) {
     generator.GeneratePassword(password);
 }
 
-void make(TPassphrase& generator, std::string& passphrase) {
+void make(PassphraseGenerator& generator, std::string& passphrase) {
     generator.GeneratePassphrase(passphrase);
 }
 
@@ -118,7 +118,7 @@ int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, st
     return 0;
 }
 
-template int printPasswords(TQuillarc&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
-template int printPasswords(TPassphrase&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
+template int printPasswords(PasswordGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
+template int printPasswords(PassphraseGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
 
 } // namespace quillarc

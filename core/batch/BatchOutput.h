@@ -9,8 +9,8 @@
 
 namespace quillarc {
 
-class TQuillarc;
-class TPassphrase;
+class PasswordGenerator;
+class PassphraseGenerator;
 
 // Writes count passwords (or passphrases) from the generator to out, each followed by "\n", and reports on err
 // why that was not possible. Nothing reaches out when the settings make no password at all.
@@ -18,7 +18,7 @@ class TPassphrase;
 // reason. settingsFile names the settings file that the character sets came from (empty for
 // the built-in ones): it is reported as unusable when its sets are too large to hold.
 // Gives the program's exit status.
-// Made for TQuillarc and TPassphrase.
+// Made for PasswordGenerator and PassphraseGenerator.
 template <typename Generator>
 int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, std::FILE* err,
                    std::string_view settingsFile = {});

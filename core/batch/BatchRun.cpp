@@ -1,12 +1,12 @@
-#include "BatchRun.h"
+#include "core/batch/BatchRun.h"
 
-#include "BatchOptions.h"
-#include "BatchOutput.h"
-#include "CommandLine.h"
-#include "KelQuillarc.h"
-#include "Passphrase.h"
-#include "PasswordSettings.h"
-#include "SettingsModel.h"
+#include "core/batch/BatchOptions.h"
+#include "core/batch/BatchOutput.h"
+#include "core/generator/PassphraseGenerator.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/password/PasswordSettings.h"
+#include "core/program/CommandLine.h"
+#include "core/settings/SettingsModel.h"
 
 #include <utility>
 
@@ -27,8 +27,8 @@ class BatchNotifications final : public SettingsNotifications {
 public:
     PasswordSwitches switches;
 
-    void saveSettings(TDocINI& /*document*/) override {}
-    void loadSettings(const TDocINI& document) override {
+    void saveSettings(IniDocument& /*document*/) override {}
+    void loadSettings(const IniDocument& document) override {
         // Read into a copy: a failure on the way leaves the switches as they were, like the
         // settings model's own values.
         PasswordSwitches loaded = switches;
@@ -88,7 +88,7 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
                     std::string_view settingsFile, std::FILE* out, std::FILE* err) {
     const bool words = request.words || (!request.length && switches.useWords);
     if (words) {
-        TPassphrase generator;
+        PassphraseGenerator generator;
         WordListInUse inUse;
         if (!configurePassphraseGenerator(generator, switches, settings, inUse))
             return reportError(err, "quillarc: cannot use the word list: " + settings.wordListFile,
@@ -101,7 +101,7 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
             return printEntropy(generator.EntropyBits(), out, err);
         return printPasswords(generator, request.count, out, err, settingsFile);
     }
-    TQuillarc generator;
+    PasswordGenerator generator;
     configurePasswordGenerator(generator, switches, std::move(settings));
     if (request.length)
         generator.PasswordLength = *request.length;

@@ -4,8 +4,8 @@
 // are loaded by the same settings model and rules as the window loads them, then the passwords
 // the options ask for are printed.
 
-#include "BatchOptions.h"
-#include "PasswordSettings.h"
+#include "core/batch/BatchOptions.h"
+#include "core/password/PasswordSettings.h"
 
 #include <cstdio>
 #include <string>

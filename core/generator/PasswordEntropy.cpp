@@ -1,4 +1,4 @@
-#include "PasswordEntropy.h"
+#include "core/generator/PasswordEntropy.h"
 
 #include <algorithm>
 #include <cmath>

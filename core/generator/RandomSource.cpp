@@ -1,4 +1,4 @@
-#include "RandomSource.h"
+#include "core/generator/RandomSource.h"
 
 #include <algorithm>
 #include <cstring>

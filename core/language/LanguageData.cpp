@@ -1,6 +1,6 @@
-#include "LanguageData.h"
+#include "core/language/LanguageData.h"
 
-#include "Languages.h"
+#include "core/language/Languages.h"
 
 QUILLARC_OFFERED_TEXTS(kFrameworkTexts)
 

@@ -1,6 +1,6 @@
-#include "Languages.h"
+#include "core/language/Languages.h"
 
-#include "KelConfig.h"
+#include "core/storage/ConfigFolders.h"
 
 #include <array>
 #include <cctype>
@@ -12,7 +12,7 @@ namespace {
 struct LanguageInfo {
     const char* code;
     const char* isoCode;
-    TLanguages member;
+    DisplayLanguage member;
 };
 
 // Indexed by language number.
@@ -32,7 +32,7 @@ constexpr std::array<LanguageInfo, kLanguageCount> kLanguages{{
     {"PL", "pl", langPL},
 }};
 
-// Indexed by TLanguages ordinal.
+// Indexed by DisplayLanguage ordinal.
 constexpr std::array<const char*, kLanguageCount> kNativeNames{
     "English",    "Deutsch",  "Dansk",
     "Español",    "Français", "Italiano",
@@ -43,7 +43,7 @@ constexpr std::array<const char*, kLanguageCount> kNativeNames{
 struct SubstringTest {
     const char* first;
     const char* second; // also required when not empty
-    TLanguages member;
+    DisplayLanguage member;
     int number;
 };
 
@@ -77,18 +77,18 @@ std::string lowerAscii(std::string_view text) {
 
 } // namespace
 
-TLanguageSet languageSet(std::initializer_list<TLanguages> members) {
-    TLanguageSet set;
-    for (const TLanguages member : members)
+LanguageSet languageSet(std::initializer_list<DisplayLanguage> members) {
+    LanguageSet set;
+    for (const DisplayLanguage member : members)
         set.set(static_cast<std::size_t>(member));
     return set;
 }
 
-TLanguageSet defaultLanguages() {
+LanguageSet defaultLanguages() {
     return languageSet({langEN, langDE});
 }
 
-TLanguageSet programLanguages() {
+LanguageSet programLanguages() {
     return languageSet({langEN, langDE, langES, langFR, langPL, langRU, langZHSIMP});
 }
 
@@ -122,7 +122,7 @@ int LanguageOrdinalOf(int number) {
 }
 
 int languageForIdentifier(std::string_view identifier, std::string_view fallback,
-                          const TLanguageSet& enabled) {
+                          const LanguageSet& enabled) {
     std::string s = " ";
     s += identifier;
     s += ' ';
@@ -140,7 +140,7 @@ int languageForIdentifier(std::string_view identifier, std::string_view fallback
 }
 
 int chooseStartLanguageNumber(std::string_view storedValue, std::string_view systemIdentifier,
-                              std::string_view systemFallback, const TLanguageSet& enabled) {
+                              std::string_view systemFallback, const LanguageSet& enabled) {
     if (!storedValue.empty())
         return languageForIdentifier(storedValue, "", enabled);
     return languageForIdentifier(systemIdentifier, systemFallback, enabled);

@@ -1,11 +1,11 @@
-#include "PasswordSettings.h"
+#include "core/password/PasswordSettings.h"
 
-#include "IntegerText.h"
-#include "KelDocINI.h"
-#include "KelQuillarc.h"
-#include "Passphrase.h"
-#include "SettingsModel.h"
-#include "SprResGlobal.h"
+#include "core/generator/PassphraseGenerator.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/language/StringTable.h"
+#include "core/settings/SettingsModel.h"
+#include "core/storage/IniDocument.h"
+#include "core/text/IntegerText.h"
 
 #include <tuple>
 #include <utility>
@@ -112,7 +112,7 @@ PasswordSettings takePasswordSettings(SettingsModel& model, const PasswordSettin
                         [&model](int item, const std::string& fallback) { return model.TakeItemText(item, fallback); });
 }
 
-void updateGeneratorSets(TQuillarc& generator, const SettingsModel& model, const PasswordSettingsItems& items) {
+void updateGeneratorSets(PasswordGenerator& generator, const SettingsModel& model, const PasswordSettingsItems& items) {
     const PasswordSettings defaults;
     for (const auto& [item, fallback, set] :
          {std::tuple{items.lettersUpperCase, &defaults.lettersUpperCase, &generator.CharsLettersUpperCase},
@@ -125,7 +125,7 @@ void updateGeneratorSets(TQuillarc& generator, const SettingsModel& model, const
     }
 }
 
-void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches) {
+void readPasswordSwitches(const IniDocument& document, PasswordSwitches& switches) {
     switches.length = document.ReadString(kPasswordSection, "length", switches.length);
     switches.useWords = document.ReadBool(kPasswordSection, "use_words", switches.useWords);
     switches.words = document.ReadString(kPasswordSection, "words", switches.words);
@@ -138,7 +138,7 @@ void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches) {
         document.ReadBool(kPasswordSection, "use_specialcharacters", switches.useSpecialCharacters);
 }
 
-void configurePasswordGenerator(TQuillarc& generator, const PasswordSwitches& switches,
+void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwitches& switches,
                                 PasswordSettings settings) {
     generator.SetPasswordLengthFromText(switches.length);
     generator.UseLettersUpperCase = switches.useLettersUpperCase;
@@ -160,7 +160,7 @@ std::int32_t wordCountOf(const PasswordSwitches& switches) {
     return readIntegerText(switches.words, count) ? count : kDefaultWordCount;
 }
 
-bool configurePassphraseGenerator(TPassphrase& generator, const PasswordSwitches& switches,
+bool configurePassphraseGenerator(PassphraseGenerator& generator, const PasswordSwitches& switches,
                                   const PasswordOptions& options, WordListInUse& inUse) {
     generator.WordCount = wordCountOf(switches);
     generator.Separator = options.separator;

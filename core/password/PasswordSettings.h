@@ -6,9 +6,9 @@
 namespace quillarc {
 
 class SettingsModel;
-class TDocINI;
-class TPassphrase;
-class TQuillarc;
+class IniDocument;
+class PassphraseGenerator;
+class PasswordGenerator;
 
 // Where the words of a passphrase come from.
 enum class WordListChoice { English, German, File };
@@ -70,7 +70,7 @@ PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSe
 // Gives the generator the character sets of the settings, copying only a set that differs from
 // the generator's: the window makes a password at every change of a switch, and a set can be
 // many megabytes.
-void updateGeneratorSets(TQuillarc& generator, const SettingsModel& model, const PasswordSettingsItems& items);
+void updateGeneratorSets(PasswordGenerator& generator, const SettingsModel& model, const PasswordSettingsItems& items);
 
 // What the main window's own controls hold: the length box and the four class boxes. These are
 // kept in the "password" section of a settings file, beside the items of the settings model.
@@ -88,12 +88,12 @@ struct PasswordSwitches {
 inline constexpr const char* kPasswordSection = "password";
 
 // Reads the switches from a loaded settings document; what it lacks keeps its value.
-void readPasswordSwitches(const TDocINI& document, PasswordSwitches& switches);
+void readPasswordSwitches(const IniDocument& document, PasswordSwitches& switches);
 
 // Sets the generator up from the switches and the settings, as a password of the window is made.
 // The settings are taken by value, so that a caller that no longer needs them hands the character
 // sets over instead of copying them (a set can be many megabytes).
-void configurePasswordGenerator(TQuillarc& generator, const PasswordSwitches& switches,
+void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwitches& switches,
                                 PasswordSettings settings);
 
 // The word list a passphrase generator holds, so that a file is read only when the choice changes.
@@ -106,7 +106,7 @@ struct WordListInUse {
 // Sets the passphrase generator up from the switches and the options. The word list is taken
 // only when it is another than the one in use; false when the chosen file cannot be used
 // (unreadable, or fewer than two different words), and then the generator keeps its list.
-bool configurePassphraseGenerator(TPassphrase& generator, const PasswordSwitches& switches,
+bool configurePassphraseGenerator(PassphraseGenerator& generator, const PasswordSwitches& switches,
                                   const PasswordOptions& options, WordListInUse& inUse);
 
 // The number of words of the switches' text (read like the length); the default where it is

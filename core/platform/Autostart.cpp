@@ -1,7 +1,7 @@
-#include "Autostart.h"
+#include "core/platform/Autostart.h"
 
-#include "PlatformText.h"
-#include "SystemIntegration.h"
+#include "core/platform/PlatformText.h"
+#include "core/platform/SystemIntegration.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "CoreDumps.h"
+#include "core/platform/CoreDumps.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "Folders.h"
+#include "core/platform/Folders.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,5 +1,5 @@
-#include "Folders.h"
-#include "WideText_win.h"
+#include "core/platform/Folders.h"
+#include "core/platform/WideText_win.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,6 +1,6 @@
-#include "InstanceChannelFrame.h"
+#include "core/platform/InstanceChannelFrame.h"
 
-#include "InstanceChannel.h"
+#include "core/platform/InstanceChannel.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "InstanceChannel.h"
-#include "InstanceChannelFrame.h"
+#include "core/platform/InstanceChannel.h"
+#include "core/platform/InstanceChannelFrame.h"
 
 #include <algorithm>
 #include <cerrno>

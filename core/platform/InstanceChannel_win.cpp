@@ -1,4 +1,4 @@
-#include "InstanceChannel.h"
+#include "core/platform/InstanceChannel.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,4 +1,4 @@
-#include "ProgramFile.h"
+#include "core/platform/ProgramFile.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
-#include "AtomicFile.h"
-#include "Folders.h"
-#include "FreedesktopFiles.h"
-#include "PlatformText.h"
-#include "SystemIntegration.h"
-#include "Utf8Path.h"
+#include "core/platform/Folders.h"
+#include "core/platform/FreedesktopFiles.h"
+#include "core/platform/PlatformText.h"
+#include "core/platform/SystemIntegration.h"
+#include "core/text/AtomicFile.h"
+#include "core/text/Utf8Path.h"
 
 #include <algorithm>
 #include <cerrno>

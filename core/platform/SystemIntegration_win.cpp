@@ -1,5 +1,5 @@
-#include "SystemIntegration.h"
-#include "WideText_win.h"
+#include "core/platform/SystemIntegration.h"
+#include "core/platform/WideText_win.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "core/program/CommandLine.h"
 
-#include "Utf8Path.h"
+#include "core/text/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // model as they come, the rest is told apart into files, folders, key=value options and other
 // parameters. Plain C++, so that a batch run without the toolkit sorts exactly as the window.
 
-#include "SettingsModel.h"
+#include "core/settings/SettingsModel.h"
 
 #include <string>
 #include <string_view>

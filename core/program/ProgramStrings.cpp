@@ -1,8 +1,8 @@
-#include "ProgramStrings.h"
+#include "core/program/ProgramStrings.h"
 
-#include "LanguageData.h"
-#include "Languages.h"
-#include "SprResGlobal.h"
+#include "core/language/LanguageData.h"
+#include "core/language/Languages.h"
+#include "core/language/StringTable.h"
 
 QUILLARC_OFFERED_TEXTS(kProgramTexts)
 

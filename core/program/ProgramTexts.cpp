@@ -1,7 +1,7 @@
-#include "ProgramTexts.h"
+#include "core/program/ProgramTexts.h"
 
-#include "KelDocINI.h"
-#include "Languages.h"
+#include "core/language/Languages.h"
+#include "core/storage/IniDocument.h"
 
 #include <algorithm>
 #include <array>
@@ -70,9 +70,9 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
         text.replace(at, from.size(), to);
 }
 
-const TDocINI& makerData() {
-    static const TDocINI document = [] {
-        TDocINI parsed;
+const IniDocument& makerData() {
+    static const IniDocument document = [] {
+        IniDocument parsed;
         parsed.SetText({reinterpret_cast<const char*>(kMakerData), kMakerData_size});
         return parsed;
     }();

@@ -1,10 +1,10 @@
-#include "SettingsModel.h"
+#include "core/settings/SettingsModel.h"
 
-#include "IntegerText.h"
-#include "KelConfig.h"
-#include "KelTextFiles.h"
-#include "Utf8Path.h"
-#include "Utf8Sequence.h"
+#include "core/storage/ConfigFolders.h"
+#include "core/text/IntegerText.h"
+#include "core/text/TextFiles.h"
+#include "core/text/Utf8Path.h"
+#include "core/text/Utf8Sequence.h"
 
 #include <algorithm>
 #include <charconv>
@@ -156,16 +156,16 @@ void SettingsModel::setAutoSaveOnExit(bool value) {
 }
 
 int SettingsModel::AddTab(int captionId, std::string_view name) {
-    tabs_.push_back(TSettingsTab{captionId, captionId, false, std::string(name)});
+    tabs_.push_back(SettingsTab{captionId, captionId, false, std::string(name)});
     return static_cast<int>(tabs_.size()) - 1;
 }
 
 namespace {
 
 // Appends an item with the fields that every kind has; numbers count over all tabs.
-TSettingsItem& appendItem(std::vector<TSettingsItem>& items, int tab, int captionId, int kind, bool persisted,
+SettingsItem& appendItem(std::vector<SettingsItem>& items, int tab, int captionId, int kind, bool persisted,
                           bool beside, int indent, int width) {
-    TSettingsItem& item = items.emplace_back();
+    SettingsItem& item = items.emplace_back();
     item.tab = tab;
     item.number = static_cast<int>(items.size()) - 1;
     item.persisted = persisted;
@@ -187,7 +187,7 @@ int SettingsModel::AddLabel(int tab, int captionId, bool heading, bool beside, i
 
 int SettingsModel::AddCheckBox(int tab, int captionId, bool radioButton, std::string_view key, bool checked,
                                bool beside, int indent) {
-    TSettingsItem& item = appendItem(items_, tab, captionId, radioButton ? kItemRadioButton : kItemCheckBox,
+    SettingsItem& item = appendItem(items_, tab, captionId, radioButton ? kItemRadioButton : kItemCheckBox,
                                      true, beside, indent, 0);
     item.key = std::string(key);
     item.value = checked ? 1 : 0;
@@ -199,7 +199,7 @@ int SettingsModel::AddCheckBox(int tab, int captionId, bool radioButton, std::st
 
 int SettingsModel::AddCustomInput(int tab, int captionId, bool captionBeside, std::string_view key,
                                   std::string_view defaultText, bool beside, int indent, int width) {
-    TSettingsItem& item =
+    SettingsItem& item =
         appendItem(items_, tab, captionId, captionBeside ? kItemInputCaptionBeside : kItemInput, true, beside,
                    indent, width);
     item.key = std::string(key);
@@ -235,10 +235,10 @@ bool SettingsModel::GetItemChecked(int item, bool fallback) const {
 }
 
 bool SettingsModel::SaveSettings(SettingsLocation location, std::string_view name, bool report) {
-    TConfigSaver document;
+    ConfigSaver document;
     for (int tab = 0; tab < CustomTabCount(); ++tab) {
         const std::string& section = tabs_[static_cast<std::size_t>(tab)].name;
-        for (const TSettingsItem& item : items_)
+        for (const SettingsItem& item : items_)
             if (item.tab == tab && item.persisted)
                 document.WriteString(section, item.key, item.valueText);
     }
@@ -302,7 +302,7 @@ bool SettingsModel::LoadSettings(std::string_view name, bool report) {
 }
 
 bool SettingsModel::takeOverSettingsFile(std::string_view name) {
-    TConfigSaver document;
+    ConfigSaver document;
     bool read = false;
     if (isExistingFile(name)) {
         read = document.LoadFromFile(std::string(name));
@@ -326,7 +326,7 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
     for (int tab = 0; tab < CustomTabCount(); ++tab) {
         const std::string& section = tabs_[static_cast<std::size_t>(tab)].name;
         for (std::size_t index = 0; index < items_.size(); ++index) {
-            const TSettingsItem& item = items_[index];
+            const SettingsItem& item = items_[index];
             if (item.tab != tab || !item.persisted)
                 continue;
             ReadItem& readItem = readItems.emplace_back();
@@ -338,7 +338,7 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
     // Exchanging never throws, and exchanging twice gives the settings back as they were.
     auto exchangeReadItems = [this, &readItems]() noexcept {
         for (ReadItem& readItem : readItems) {
-            TSettingsItem& item = items_[readItem.index];
+            SettingsItem& item = items_[readItem.index];
             if (readItem.stored)
                 item.valueText.swap(readItem.valueText);
             std::swap(item.value, readItem.value);
@@ -397,16 +397,16 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
     return true;
 }
 
-bool SettingsModel::holdsProgramKey(const TDocINI& document) const {
-    for (const TDocINI::Section& section : document.Sections()) {
+bool SettingsModel::holdsProgramKey(const IniDocument& document) const {
+    for (const IniDocument::Section& section : document.Sections()) {
         if (section.keys.empty())
             continue;
         if (std::find(ownerSections_.begin(), ownerSections_.end(), section.name) != ownerSections_.end())
             return true;
-        for (const TDocINI::Key& key : section.keys) {
+        for (const IniDocument::Key& key : section.keys) {
             if (isStandardKey(section.name, key.name))
                 return true;
-            for (const TSettingsItem& item : items_) {
+            for (const SettingsItem& item : items_) {
                 if (item.persisted && item.key == key.name && item.tab >= 0 && item.tab < CustomTabCount() &&
                     tabs_[static_cast<std::size_t>(item.tab)].name == section.name)
                     return true;
@@ -446,7 +446,7 @@ void SettingsModel::SaveSettingsOnClose() {
 void SettingsModel::ResetSettings() {
     CodePage = kCpUtf8;
     CodePageWriteBOM = false;
-    for (TSettingsItem& item : items_) {
+    for (SettingsItem& item : items_) {
         item.valueText = item.defaultText;
         item.value = item.defaultValue;
     }
@@ -457,7 +457,7 @@ void SettingsModel::ResetSettings() {
 void SettingsModel::ChangeCheckItem(int item, bool checked) {
     if (item < 0 || item >= static_cast<int>(items_.size()))
         return;
-    TSettingsItem& entry = items_[static_cast<std::size_t>(item)];
+    SettingsItem& entry = items_[static_cast<std::size_t>(item)];
     if (entry.kind != kItemCheckBox && entry.kind != kItemRadioButton)
         return;
     // A radio button that loses its check is answered by the one that gains it.
@@ -468,10 +468,10 @@ void SettingsModel::ChangeCheckItem(int item, bool checked) {
     // The radio buttons that stand together on a tab are one choice: the others of the group
     // let go of theirs, or a saved file would hold several choices.
     if (entry.kind == kItemRadioButton) {
-        const auto sameGroup = [&entry](const TSettingsItem& other) {
+        const auto sameGroup = [&entry](const SettingsItem& other) {
             return other.kind == kItemRadioButton && other.tab == entry.tab;
         };
-        const auto uncheck = [](TSettingsItem& other) {
+        const auto uncheck = [](SettingsItem& other) {
             other.value = 0;
             other.valueText = "0";
         };
@@ -486,7 +486,7 @@ void SettingsModel::ChangeCheckItem(int item, bool checked) {
 void SettingsModel::ChangeTextItem(int item, std::string_view text) {
     if (item < 0 || item >= static_cast<int>(items_.size()))
         return;
-    TSettingsItem& entry = items_[static_cast<std::size_t>(item)];
+    SettingsItem& entry = items_[static_cast<std::size_t>(item)];
     if (entry.kind != kItemInput && entry.kind != kItemInputCaptionBeside)
         return;
     entry.valueText = std::string(text);

@@ -5,8 +5,8 @@
 // document. Plain C++, so that a batch run loads its settings by the same rules as the window
 // without the toolkit.
 
-#include "KelDocINI.h"
-#include "Languages.h"
+#include "core/language/Languages.h"
+#include "core/storage/IniDocument.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,14 +50,14 @@ inline constexpr int kItemRadioButton = 3;
 inline constexpr int kItemInput = 5;              // caption above the input
 inline constexpr int kItemInputCaptionBeside = 6; // caption left of the input
 
-struct TSettingsTab {
+struct SettingsTab {
     int captionId = 0;
     int menuCaptionId = 0;
     bool separatorAfter = false;
     std::string name; // also the section of the tab's items
 };
 
-struct TSettingsItem {
+struct SettingsItem {
     int tab = 0;
     int number = 0;
     bool persisted = false;
@@ -77,8 +77,8 @@ struct TSettingsItem {
 class SettingsNotifications {
 public:
     virtual ~SettingsNotifications() = default;
-    virtual void saveSettings(TDocINI& document) = 0;
-    virtual void loadSettings(const TDocINI& document) = 0;
+    virtual void saveSettings(IniDocument& document) = 0;
+    virtual void loadSettings(const IniDocument& document) = 0;
     virtual void resetSettings() = 0;
     virtual void customControlChange(int item, const std::string& text, std::int32_t value) = 0;
     virtual void saveSettingsChange() = 0;
@@ -111,7 +111,7 @@ public:
     bool BatchMode = false;
     bool FileExtensionSettings = true;
     std::vector<std::string> FileExtensions;
-    TLanguageSet Languages;
+    LanguageSet Languages;
     // The command line (without the program itself), for LoadStartSettings.
     std::vector<std::string> CommandLine;
 
@@ -131,8 +131,8 @@ public:
     int AddCustomInput(int tab, int captionId, bool captionBeside, std::string_view key,
                        std::string_view defaultText, bool beside, int indent, int width);
     int CustomTabCount() const { return static_cast<int>(tabs_.size()); }
-    const std::vector<TSettingsTab>& tabs() const { return tabs_; }
-    const std::vector<TSettingsItem>& items() const { return items_; }
+    const std::vector<SettingsTab>& tabs() const { return tabs_; }
+    const std::vector<SettingsItem>& items() const { return items_; }
 
     // Reading.
     std::string GetItemText(int item, std::string_view fallback) const;
@@ -187,14 +187,14 @@ private:
     bool saveToAppDir_ = false;
     bool saveWindowSize_ = true;
     bool autoSaveOnExit_ = false;
-    std::vector<TSettingsTab> tabs_;
-    std::vector<TSettingsItem> items_;
+    std::vector<SettingsTab> tabs_;
+    std::vector<SettingsItem> items_;
     std::vector<std::string> ownerSections_;
     CaseFolding caseFolding_ = foldAsciiCase;
     std::vector<StartLoad> startLoads_;
 
     bool takeOverSettingsFile(std::string_view name);
-    bool holdsProgramKey(const TDocINI& document) const;
+    bool holdsProgramKey(const IniDocument& document) const;
 };
 
 } // namespace quillarc

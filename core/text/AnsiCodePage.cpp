@@ -2,8 +2,8 @@
 // other systems have no such thing, and there the files that Windows programs call "ANSI"
 // are nearly always Windows-1252, so that is what the identifier means there.
 
-#include "KelTextFiles.h"
-#include "TextCodecs.h"
+#include "core/text/TextCodecs.h"
+#include "core/text/TextFiles.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

@@ -1,4 +1,4 @@
-#include "IntegerText.h"
+#include "core/text/IntegerText.h"
 
 namespace quillarc {
 

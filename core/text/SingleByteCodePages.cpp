@@ -1,6 +1,6 @@
-#include "CodePageTables.h"
-#include "KelTextFiles.h"
-#include "TextCodecs.h"
+#include "core/text/CodePageTables.h"
+#include "core/text/TextCodecs.h"
+#include "core/text/TextFiles.h"
 
 #include <algorithm>
 #include <array>

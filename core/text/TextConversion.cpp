@@ -1,8 +1,8 @@
 // Byte-order marks and the choice of converter for every code-page identifier.
 
-#include "KelTextFiles.h"
-#include "TextCodecs.h"
-#include "TextFilesInternal.h"
+#include "core/text/TextCodecs.h"
+#include "core/text/TextFiles.h"
+#include "core/text/TextFilesInternal.h"
 
 #include <utility>
 

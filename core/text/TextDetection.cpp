@@ -1,9 +1,9 @@
 // Guessing the encoding of a file: first its byte-order mark, then whether its bytes are ASCII,
 // UTF-8 or something else.
 
-#include "KelTextFiles.h"
-#include "TextCodecs.h"
-#include "TextFilesInternal.h"
+#include "core/text/TextCodecs.h"
+#include "core/text/TextFiles.h"
+#include "core/text/TextFilesInternal.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,10 +1,10 @@
 // Reading and writing whole text files. None of these functions throws: every failure ends up
 // in the error code, and a missing file is simply empty.
 
-#include "AtomicFile.h"
-#include "KelTextFiles.h"
-#include "TextFilesInternal.h"
-#include "Utf8Path.h"
+#include "core/text/AtomicFile.h"
+#include "core/text/TextFiles.h"
+#include "core/text/TextFilesInternal.h"
+#include "core/text/Utf8Path.h"
 
 #include <filesystem>
 #include <new>

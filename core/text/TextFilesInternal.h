@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared between the detection, conversion and file parts of KelTextFiles.
+// Shared between the detection, conversion and file parts of TextFiles.
 
 #include <string>
 #include <string_view>

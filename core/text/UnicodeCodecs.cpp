@@ -1,4 +1,4 @@
-#include "TextCodecs.h"
+#include "core/text/TextCodecs.h"
 
 #include <array>
 #include <bit>

@@ -1,7 +1,7 @@
 // UTF-7 as RFC 2152 describes it: the characters that mail gateways pass unchanged are written
 // as themselves, "+" as "+-", and everything else as runs of base-64 UTF-16 units after a "+".
 
-#include "TextCodecs.h"
+#include "core/text/TextCodecs.h"
 
 #include <array>
 #include <cstdint>

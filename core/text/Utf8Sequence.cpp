@@ -1,4 +1,4 @@
-#include "Utf8Sequence.h"
+#include "core/text/Utf8Sequence.h"
 
 namespace quillarc {
 

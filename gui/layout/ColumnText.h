@@ -5,7 +5,7 @@
 // formatting codes up to its first blank, separated by backslashes: "b" makes it bold,
 // "c" with six hexadecimal digits (red, green, blue) colours it, for example "\b\c007500 OK".
 
-#include "MarkupLayout.h"
+#include "gui/layout/MarkupLayout.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "CustomControls.h"
+#include "gui/layout/CustomControls.h"
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ CaptionBox paddedButtonSize(CaptionBox caption, int paddingHorizontal, int paddi
 }
 
 ImageOrigin stretchImageOrigin(int controlWidth, int controlHeight, int imageWidth, int imageHeight,
-                               TOrientationHorizontal horizontal, TOrientationVertical vertical) {
+                               HorizontalPlacement horizontal, VerticalPlacement vertical) {
     ImageOrigin origin;
     if (horizontal == ohCenter)
         origin.x = (controlWidth - imageWidth) / 2;

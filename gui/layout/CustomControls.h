@@ -1,7 +1,7 @@
 #pragma once
 
 // Sizing and drawing rules of the framework's custom controls, kept free of the toolkit so
-// that they can be checked without a display. The widgets in RawPanel.h, CheckBoxML.h,
+// that they can be checked without a display. The widgets in RawPanel.h, MultiLineButtons.h,
 // PaddingButton.h and StretchImage.h measure with their fonts and call these.
 
 #include <functional>
@@ -59,8 +59,8 @@ struct CaptionBox {
 // Preferred size of a padded button: its caption plus the padding on both sides.
 CaptionBox paddedButtonSize(CaptionBox caption, int paddingHorizontal, int paddingVertical);
 
-enum TOrientationHorizontal { ohLeft, ohCenter, ohRight };
-enum TOrientationVertical { ovTop, ovMiddle, ovBottom };
+enum HorizontalPlacement { ohLeft, ohCenter, ohRight };
+enum VerticalPlacement { ovTop, ovMiddle, ovBottom };
 
 struct ImageOrigin {
     int x = 0;
@@ -73,7 +73,7 @@ struct ImageOrigin {
 // zero, so a picture larger than the control overhangs by the same amount on both sides or
 // one pixel more on the right (bottom).
 ImageOrigin stretchImageOrigin(int controlWidth, int controlHeight, int imageWidth, int imageHeight,
-                               TOrientationHorizontal horizontal, TOrientationVertical vertical);
+                               HorizontalPlacement horizontal, VerticalPlacement vertical);
 
 // The picture column (or row) whose pixels colour a control column (or row): its own inside
 // the picture, the nearest edge's outside. Applied to both axes this continues each edge

@@ -1,4 +1,4 @@
-#include "DialogText.h"
+#include "gui/layout/DialogText.h"
 
 namespace quillarc {
 

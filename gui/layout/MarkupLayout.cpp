@@ -1,4 +1,4 @@
-#include "MarkupLayout.h"
+#include "gui/layout/MarkupLayout.h"
 
 #include <algorithm>
 #include <limits>

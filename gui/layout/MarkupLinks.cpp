@@ -1,4 +1,4 @@
-#include "MarkupLinks.h"
+#include "gui/layout/MarkupLinks.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,15 +1,15 @@
-#include "SystemIntegrationDialogs.h"
+#include "gui/settings/SystemIntegrationDialogs.h"
 
-#include "ColumnLabel.h"
-#include "DialogText.h"
-#include "Dialogs.h"
-#include "LanguageData.h"
-#include "ModalSeam.h"
-#include "PaddingButton.h"
-#include "ProgramFilePath.h"
-#include "SprResGlobal.h"
-#include "SystemIntegration.h"
-#include "UiText.h"
+#include "core/language/LanguageData.h"
+#include "core/language/StringTable.h"
+#include "core/platform/SystemIntegration.h"
+#include "gui/layout/DialogText.h"
+#include "gui/widgets/ColumnLabel.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/PaddingButton.h"
+#include "gui/widgets/ProgramFilePath.h"
+#include "gui/widgets/UiText.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -67,8 +67,8 @@ QRadioButton* addRadio(QVBoxLayout* layout, QWidget* parent, const char* name, c
     return radio;
 }
 
-TPaddingButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new TPaddingButton(text, parent);
+PaddingButton* makeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new PaddingButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setPaddingHorizontal(kButtonPaddingHorizontal);
     button->setPaddingVertical(kButtonPaddingVertical);
@@ -100,10 +100,10 @@ bool RequireAdministrator(const QString& restartParameter) {
 
 // --- Autostart.
 
-TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(int options, AutostartState state,
+AutostartDialog::AutostartDialog(int options, AutostartState state,
                                                                      QWidget* parent)
     : QDialog(parent, fixedDialogFlags()) {
-    setObjectName(QStringLiteral("TSystemIntegrationAutostartDialog"));
+    setObjectName(QStringLiteral("AutostartDialog"));
     setWindowTitle(uiText(632));
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
@@ -134,8 +134,8 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(int options
     bottomLayout->setContentsMargins(kSideSpacing, 5, kSideSpacing, 10);
     bottomLayout->setSpacing(5);
     bottomLayout->addStretch(1);
-    TPaddingButton* save = makeButton(bottom, "bt_save", uiText(154));
-    TPaddingButton* cancel = makeButton(bottom, "bt_cancel", uiText(151));
+    PaddingButton* save = makeButton(bottom, "bt_save", uiText(154));
+    PaddingButton* cancel = makeButton(bottom, "bt_cancel", uiText(151));
     bottomLayout->addWidget(save);
     bottomLayout->addWidget(cancel);
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
@@ -147,7 +147,7 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(int options
     top->setMinimumWidth(kAutostartMinimumWidth);
 }
 
-AutostartState TSystemIntegrationAutostartDialog::chosen() const {
+AutostartState AutostartDialog::chosen() const {
     AutostartState state;
     if (tray_ != nullptr && tray_->isChecked())
         state.mode = AutostartMode::Tray;
@@ -157,7 +157,7 @@ AutostartState TSystemIntegrationAutostartDialog::chosen() const {
     return state;
 }
 
-void TSystemIntegrationAutostartDialog::showEvent(QShowEvent* event) {
+void AutostartDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (auto* save = findChild<QPushButton*>(QStringLiteral("bt_save")))
         save->setFocus();
@@ -169,7 +169,7 @@ void ShowAutostartDialog(const QString& programName, const QString& programPath,
         return;
     const std::string entryName = autostartEntryName(programName.toStdString());
     const std::string path = programPath.toStdString();
-    TSystemIntegrationAutostartDialog dialog(options, ReadAutostartState(entryName, path, shortcutMode),
+    AutostartDialog dialog(options, ReadAutostartState(entryName, path, shortcutMode),
                                              dialogOwner());
     if (execModal(dialog) != QDialog::Accepted)
         return;
@@ -217,11 +217,11 @@ AssociationStatus associationStatus(const std::optional<std::string>& registered
                : AssociationStatus::OtherProgram;
 }
 
-TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDialog(
+FileAssociationsDialog::FileAssociationsDialog(
     const QString& programName, const QString& programPath, std::vector<OfferedFileType> types,
     QWidget* parent)
     : QDialog(parent, fixedDialogFlags()), programName_(programName), programPath_(programPath) {
-    setObjectName(QStringLiteral("TSystemIntegrationFileAssociationsDialog"));
+    setObjectName(QStringLiteral("FileAssociationsDialog"));
     setWindowTitle(uiText(605));
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +240,7 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
         QLabel* heading = addLabel(layout, content, QString::fromStdString(row.type.description), true);
         heading->setObjectName(QStringLiteral("la_description") + suffix);
 
-        row.status = new TColumnLabel(content);
+        row.status = new ColumnLabel(content);
         row.status->setObjectName(QStringLiteral("la_status") + suffix);
         row.status->setFormatting(true);
         layout->addSpacing(10);
@@ -262,9 +262,9 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
         buttonsLayout->addWidget(row.remove);
         buttonsLayout->addStretch(1);
         connect(row.associate, &QPushButton::clicked, this,
-                &TSystemIntegrationFileAssociationsDialog::AssociateButtonClick);
+                &FileAssociationsDialog::AssociateButtonClick);
         connect(row.remove, &QPushButton::clicked, this,
-                &TSystemIntegrationFileAssociationsDialog::AssociateButtonClick);
+                &FileAssociationsDialog::AssociateButtonClick);
         if (index + 1 == types.size()) {
             close_ = makeButton(buttons, "bt_close", uiText(173));
             buttonsLayout->addWidget(close_);
@@ -278,11 +278,11 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
         refreshRow(row);
 }
 
-QString TSystemIntegrationFileAssociationsDialog::lowerExtension(const Row& row) const {
+QString FileAssociationsDialog::lowerExtension(const Row& row) const {
     return QString::fromStdString(row.type.extension).toLower();
 }
 
-void TSystemIntegrationFileAssociationsDialog::refreshRow(Row& row) {
+void FileAssociationsDialog::refreshRow(Row& row) {
     const std::optional<std::string> registered = ReadAssociatedProgram(row.type.extension);
     const AssociationStatus status = associationStatus(registered, programPath_);
     QString state;
@@ -304,7 +304,7 @@ void TSystemIntegrationFileAssociationsDialog::refreshRow(Row& row) {
     row.remove->setVisible(status == AssociationStatus::Associated);
 }
 
-void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick() {
+void FileAssociationsDialog::AssociateButtonClick() {
     const int tag = sender() != nullptr ? sender()->property(kTagProperty).toInt() : 0;
     const int index = (tag > 0 ? tag : -tag) - 1;
     if (index < 0 || index >= static_cast<int>(rows_.size()))
@@ -316,7 +316,7 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick() {
         removeAssociation(row);
 }
 
-void TSystemIntegrationFileAssociationsDialog::associate(Row& row) {
+void FileAssociationsDialog::associate(Row& row) {
     const QString extension = lowerExtension(row);
     const std::optional<std::string> current = ReadAssociatedProgram(row.type.extension);
     if (associationStatus(current, programPath_) == AssociationStatus::OtherProgram) {
@@ -334,13 +334,13 @@ void TSystemIntegrationFileAssociationsDialog::associate(Row& row) {
     ShowStandardMessage(ok ? MessageKind::Information : MessageKind::Error, message);
 }
 
-void TSystemIntegrationFileAssociationsDialog::removeAssociation(Row& row) {
+void FileAssociationsDialog::removeAssociation(Row& row) {
     const bool ok = RemoveFileTypeAssociation(row.type.extension, true);
     refreshRow(row);
     ShowStandardMessage(ok ? MessageKind::Information : MessageKind::Error, ok ? uiText(615) : uiText(616));
 }
 
-void TSystemIntegrationFileAssociationsDialog::showEvent(QShowEvent* event) {
+void FileAssociationsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (close_ != nullptr)
         close_->setFocus();
@@ -350,7 +350,7 @@ void ShowFileAssociationsDialog(const QString& programName, const QString& progr
                                 const std::vector<OfferedFileType>& types) {
     if (!RequireAdministrator(QStringLiteral("-wait750")))
         return;
-    TSystemIntegrationFileAssociationsDialog dialog(programName, programPath, types, dialogOwner());
+    FileAssociationsDialog dialog(programName, programPath, types, dialogOwner());
     execModal(dialog);
 }
 

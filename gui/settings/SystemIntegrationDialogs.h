@@ -4,7 +4,7 @@
 // with the administrator check that guards them. The work behind them is the platform's
 // (SystemIntegration.h, Autostart.h).
 
-#include "Autostart.h"
+#include "core/platform/Autostart.h"
 
 #include <QDialog>
 #include <QString>
@@ -17,8 +17,8 @@ class QRadioButton;
 
 namespace quillarc {
 
-class TColumnLabel;
-class TPaddingButton;
+class ColumnLabel;
+class PaddingButton;
 
 // True when the process may change autostart and file associations. Otherwise asks whether
 // to restart the program as administrator with the restart parameter; on "Yes" starts it
@@ -32,11 +32,11 @@ inline constexpr int kAutostartOfferNone = 1;
 inline constexpr int kAutostartOfferNormal = 2;
 inline constexpr int kAutostartOfferTray = 4;
 
-class TSystemIntegrationAutostartDialog : public QDialog {
+class AutostartDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TSystemIntegrationAutostartDialog(int options, AutostartState state, QWidget* parent);
+    AutostartDialog(int options, AutostartState state, QWidget* parent);
     // What the radio buttons say: the tray mode if offered and checked, else normal if
     // offered and checked, else none; all users when that button is checked.
     AutostartState chosen() const;
@@ -83,11 +83,11 @@ enum class AssociationStatus { NotAssociated, Associated, OtherProgram };
 // The registered program compared with this program's path without regard to case.
 AssociationStatus associationStatus(const std::optional<std::string>& registered, const QString& programPath);
 
-class TSystemIntegrationFileAssociationsDialog : public QDialog {
+class FileAssociationsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TSystemIntegrationFileAssociationsDialog(const QString& programName, const QString& programPath,
+    FileAssociationsDialog(const QString& programName, const QString& programPath,
                                              std::vector<OfferedFileType> types, QWidget* parent);
 
     // Both buttons of every row: the sender's "tag" is row + 1 for "Associate" and
@@ -100,9 +100,9 @@ protected:
 private:
     struct Row {
         OfferedFileType type;
-        TColumnLabel* status = nullptr;
-        TPaddingButton* associate = nullptr;
-        TPaddingButton* remove = nullptr;
+        ColumnLabel* status = nullptr;
+        PaddingButton* associate = nullptr;
+        PaddingButton* remove = nullptr;
     };
 
     void refreshRow(Row& row);
@@ -113,7 +113,7 @@ private:
     QString programName_;
     QString programPath_;
     std::vector<Row> rows_;
-    TPaddingButton* close_ = nullptr;
+    PaddingButton* close_ = nullptr;
 };
 
 void ShowFileAssociationsDialog(const QString& programName, const QString& programPath,

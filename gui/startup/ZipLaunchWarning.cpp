@@ -1,7 +1,7 @@
-#include "Dialogs.h"
-#include "ProgramFilePath.h"
-#include "UiText.h"
-#include "ZipLaunch.h"
+#include "gui/startup/ZipLaunch.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/ProgramFilePath.h"
+#include "gui/widgets/UiText.h"
 
 namespace quillarc {
 

@@ -1,4 +1,4 @@
-#include "ColumnLabel.h"
+#include "gui/widgets/ColumnLabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -31,36 +31,36 @@ private:
 
 } // namespace
 
-TColumnLabel::TColumnLabel(QWidget* parent) : QWidget(parent) {
+ColumnLabel::ColumnLabel(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void TColumnLabel::setText(const QString& text) {
+void ColumnLabel::setText(const QString& text) {
     if (text == text_)
         return;
     text_ = text;
     reparse();
 }
 
-void TColumnLabel::setFormatting(bool value) {
+void ColumnLabel::setFormatting(bool value) {
     if (value == formatting_)
         return;
     formatting_ = value;
     reparse();
 }
 
-void TColumnLabel::reparse() {
+void ColumnLabel::reparse() {
     lines_ = parseColumnText(text_.toStdString(), formatting_);
     updateGeometry();
     update();
 }
 
-std::vector<int> TColumnLabel::positions() const {
+std::vector<int> ColumnLabel::positions() const {
     FontMeasurer measurer(font());
     return columnPositions(lines_, measurer);
 }
 
-QSize TColumnLabel::sizeHint() const {
+QSize ColumnLabel::sizeHint() const {
     const std::vector<int> left = positions();
     int width = 0;
     for (const ColumnLine& line : lines_) {
@@ -74,7 +74,7 @@ QSize TColumnLabel::sizeHint() const {
     return {width, static_cast<int>(lines_.size()) * lineHeight};
 }
 
-void TColumnLabel::paintEvent(QPaintEvent*) {
+void ColumnLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const std::vector<int> left = positions();
     const QFontMetrics plain(font());
@@ -92,7 +92,7 @@ void TColumnLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-void TColumnLabel::changeEvent(QEvent* event) {
+void ColumnLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         updateGeometry();
     QWidget::changeEvent(event);

@@ -4,17 +4,17 @@
 // of the columns before it plus a gap; with formatting on, cells can be bold and coloured
 // (see ColumnText.h). It sizes itself to its text.
 
-#include "ColumnText.h"
+#include "gui/layout/ColumnText.h"
 
 #include <QWidget>
 
 namespace quillarc {
 
-class TColumnLabel : public QWidget {
+class ColumnLabel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TColumnLabel(QWidget* parent = nullptr);
+    explicit ColumnLabel(QWidget* parent = nullptr);
 
     QString text() const { return text_; }
     void setText(const QString& text);

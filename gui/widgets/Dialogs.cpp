@@ -1,8 +1,8 @@
-#include "Dialogs.h"
+#include "gui/widgets/Dialogs.h"
 
-#include "DialogText.h"
-#include "ModalSeam.h"
-#include "UiText.h"
+#include "gui/layout/DialogText.h"
+#include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/UiText.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "FixedPitchFont.h"
+#include "gui/widgets/FixedPitchFont.h"
 
 #include <QFontDatabase>
 

@@ -1,4 +1,4 @@
-#include "ModalSeam.h"
+#include "gui/widgets/ModalSeam.h"
 
 #include <QDesktopServices>
 #include <QDialog>

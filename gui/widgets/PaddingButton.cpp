@@ -1,45 +1,45 @@
-#include "PaddingButton.h"
+#include "gui/widgets/PaddingButton.h"
 
-#include "CustomControls.h"
+#include "gui/layout/CustomControls.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 
 namespace quillarc {
 
-TPaddingButton::TPaddingButton(QWidget* parent) : QPushButton(parent) {
+PaddingButton::PaddingButton(QWidget* parent) : QPushButton(parent) {
     adjustToCaption();
 }
 
-TPaddingButton::TPaddingButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+PaddingButton::PaddingButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     adjustToCaption();
 }
 
-void TPaddingButton::setPaddingHorizontal(int value) {
+void PaddingButton::setPaddingHorizontal(int value) {
     if (paddingHorizontal_ == value)
         return;
     paddingHorizontal_ = value;
     adjustToCaption();
 }
 
-void TPaddingButton::setPaddingVertical(int value) {
+void PaddingButton::setPaddingVertical(int value) {
     if (paddingVertical_ == value)
         return;
     paddingVertical_ = value;
     adjustToCaption();
 }
 
-void TPaddingButton::setAutoSize(bool value) {
+void PaddingButton::setAutoSize(bool value) {
     autoSize_ = value;
     adjustToCaption();
 }
 
-void TPaddingButton::setText(const QString& text) {
+void PaddingButton::setText(const QString& text) {
     QPushButton::setText(text);
     adjustToCaption();
 }
 
-QSize TPaddingButton::sizeHint() const {
+QSize PaddingButton::sizeHint() const {
     const QFontMetrics metrics(font());
     const QString shown = QString::fromStdString(withoutMnemonics(text().toStdString()));
     const CaptionBox size = paddedButtonSize({metrics.horizontalAdvance(shown), metrics.height()},
@@ -48,17 +48,17 @@ QSize TPaddingButton::sizeHint() const {
 }
 
 // The style's own minimum would keep a layout from giving the button its padded size.
-QSize TPaddingButton::minimumSizeHint() const {
+QSize PaddingButton::minimumSizeHint() const {
     return autoSize_ ? sizeHint() : QPushButton::minimumSizeHint();
 }
 
-void TPaddingButton::changeEvent(QEvent* event) {
+void PaddingButton::changeEvent(QEvent* event) {
     QPushButton::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         adjustToCaption();
 }
 
-void TPaddingButton::adjustToCaption() {
+void PaddingButton::adjustToCaption() {
     updateGeometry();
     if (autoSize_)
         resize(sizeHint());

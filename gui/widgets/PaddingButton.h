@@ -8,12 +8,12 @@ namespace quillarc {
 // button's font, plus PaddingHorizontal on the left and right and PaddingVertical above
 // and below. With AutoSize on (the default) it takes that size whenever the caption, the
 // font or a padding changes.
-class TPaddingButton : public QPushButton {
+class PaddingButton : public QPushButton {
     Q_OBJECT
 
 public:
-    explicit TPaddingButton(QWidget* parent = nullptr);
-    explicit TPaddingButton(const QString& text, QWidget* parent = nullptr);
+    explicit PaddingButton(QWidget* parent = nullptr);
+    explicit PaddingButton(const QString& text, QWidget* parent = nullptr);
 
     int PaddingHorizontal() const { return paddingHorizontal_; }
     void setPaddingHorizontal(int value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramFile.h"
+#include "core/platform/ProgramFile.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "RawPanel.h"
+#include "gui/widgets/RawPanel.h"
 
 #include <QChildEvent>
 #include <QLayout>
@@ -21,12 +21,12 @@ bool isShownChild(const QObject* object) {
 
 } // namespace
 
-TRawPanel::TRawPanel(QWidget* parent) : QWidget(parent) {
+RawPanel::RawPanel(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     resize(100, 100);
 }
 
-void TRawPanel::setAutoSize(bool value) {
+void RawPanel::setAutoSize(bool value) {
     if (autoSize_ == value)
         return;
     autoSize_ = value;
@@ -34,7 +34,7 @@ void TRawPanel::setAutoSize(bool value) {
     fitChildren();
 }
 
-void TRawPanel::setColor(std::uint32_t value) {
+void RawPanel::setColor(std::uint32_t value) {
     color_ = value;
     const bool fill = isPlainColor(value);
     if (fill) {
@@ -47,7 +47,7 @@ void TRawPanel::setColor(std::uint32_t value) {
     setAutoFillBackground(fill);
 }
 
-QSize TRawPanel::fittedSize() const {
+QSize RawPanel::fittedSize() const {
     bool anyShown = false;
     QRect extent(0, 0, 0, 0);
     for (const QObject* child : children()) {
@@ -65,15 +65,15 @@ QSize TRawPanel::fittedSize() const {
     return {std::max(0, extent.right() + 1), std::max(0, extent.bottom() + 1)};
 }
 
-QSize TRawPanel::sizeHint() const {
+QSize RawPanel::sizeHint() const {
     return autoSize_ ? fittedSize() : QWidget::sizeHint();
 }
 
-QSize TRawPanel::minimumSizeHint() const {
+QSize RawPanel::minimumSizeHint() const {
     return autoSize_ ? fittedSize() : QWidget::minimumSizeHint();
 }
 
-void TRawPanel::fitChildren() {
+void RawPanel::fitChildren() {
     if (!autoSize_)
         return;
     updateGeometry();
@@ -86,7 +86,7 @@ void TRawPanel::fitChildren() {
         resize(fitted);
 }
 
-bool TRawPanel::event(QEvent* event) {
+bool RawPanel::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::ChildAdded:
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
@@ -104,7 +104,7 @@ bool TRawPanel::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-bool TRawPanel::eventFilter(QObject* watched, QEvent* event) {
+bool RawPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched->parent() == this) {
         switch (event->type()) {
         // Sent on every show() and hide() of a child, also while the panel itself is hidden.
@@ -123,17 +123,17 @@ bool TRawPanel::eventFilter(QObject* watched, QEvent* event) {
 
 // QWidget's own double-click handler passes the event on here, so the second press of a
 // double click raises OnClick like any other press.
-void TRawPanel::mousePressEvent(QMouseEvent* event) {
+void RawPanel::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     Q_EMIT OnClick();
 }
 
-void TRawPanel::resizeEvent(QResizeEvent* event) {
+void RawPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Q_EMIT OnResize();
 }
 
-void TRawPanel::wheelEvent(QWheelEvent* event) {
+void RawPanel::wheelEvent(QWheelEvent* event) {
     event->ignore();
     Q_EMIT OnMouseWheel(event);
     if (!event->isAccepted())

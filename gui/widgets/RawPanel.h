@@ -12,7 +12,7 @@ namespace quillarc {
 // button. With AutoSize on it takes the size its visible children need: the extent of
 // their geometry, or its layout's preferred size when it has a layout; with no visible
 // child it shrinks to 0 x 0.
-class TRawPanel : public QWidget {
+class RawPanel : public QWidget {
     Q_OBJECT
 
 public:
@@ -20,7 +20,7 @@ public:
     static constexpr std::uint32_t kColorNone = 0x1FFFFFFF;
     static constexpr std::uint32_t kColorDefault = 0x20000000;
 
-    explicit TRawPanel(QWidget* parent = nullptr);
+    explicit RawPanel(QWidget* parent = nullptr);
 
     bool AutoSize() const { return autoSize_; }
     void setAutoSize(bool value);

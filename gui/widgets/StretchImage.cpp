@@ -1,4 +1,4 @@
-#include "StretchImage.h"
+#include "gui/widgets/StretchImage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,8 +6,8 @@
 
 namespace quillarc {
 
-QImage stretchedPicture(const QImage& picture, QSize control, TOrientationHorizontal horizontal,
-                        TOrientationVertical vertical) {
+QImage stretchedPicture(const QImage& picture, QSize control, HorizontalPlacement horizontal,
+                        VerticalPlacement vertical) {
     if (picture.width() < 1 || picture.height() < 1 || control.isEmpty())
         return {};
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
@@ -27,55 +27,55 @@ QImage stretchedPicture(const QImage& picture, QSize control, TOrientationHorizo
     return face;
 }
 
-TStretchImage::TStretchImage(QWidget* parent) : QWidget(parent) {
+StretchImage::StretchImage(QWidget* parent) : QWidget(parent) {
     resize(100, 100);
 }
 
-void TStretchImage::setPicture(const QImage& picture) {
+void StretchImage::setPicture(const QImage& picture) {
     picture_ = picture;
     update();
 }
 
-void TStretchImage::setOrientationHorizontal(TOrientationHorizontal value) {
+void StretchImage::setOrientationHorizontal(HorizontalPlacement value) {
     orientationHorizontal_ = value;
     update();
 }
 
-void TStretchImage::setOrientationVertical(TOrientationVertical value) {
+void StretchImage::setOrientationVertical(VerticalPlacement value) {
     orientationVertical_ = value;
     update();
 }
 
-void TStretchImage::setDrawBorderTop(bool value) {
+void StretchImage::setDrawBorderTop(bool value) {
     drawBorderTop_ = value;
     update();
 }
 
-void TStretchImage::setDrawBorderLeft(bool value) {
+void StretchImage::setDrawBorderLeft(bool value) {
     drawBorderLeft_ = value;
     update();
 }
 
-void TStretchImage::setDrawBorderRight(bool value) {
+void StretchImage::setDrawBorderRight(bool value) {
     drawBorderRight_ = value;
     update();
 }
 
-void TStretchImage::setDrawBorderBottom(bool value) {
+void StretchImage::setDrawBorderBottom(bool value) {
     drawBorderBottom_ = value;
     update();
 }
 
-QColor TStretchImage::BorderColor() const {
+QColor StretchImage::BorderColor() const {
     return borderColor_.isValid() ? borderColor_ : palette().color(QPalette::Dark);
 }
 
-void TStretchImage::setBorderColor(const QColor& value) {
+void StretchImage::setBorderColor(const QColor& value) {
     borderColor_ = value;
     update();
 }
 
-void TStretchImage::paintEvent(QPaintEvent*) {
+void StretchImage::paintEvent(QPaintEvent*) {
     const QImage face = stretchedPicture(picture_, size(), orientationHorizontal_, orientationVertical_);
     if (face.isNull())
         return;
@@ -92,12 +92,12 @@ void TStretchImage::paintEvent(QPaintEvent*) {
         painter.fillRect(0, height() - 1, width(), 1, border);
 }
 
-void TStretchImage::mousePressEvent(QMouseEvent* event) {
+void StretchImage::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     pressed_ = event->button() == Qt::LeftButton;
 }
 
-void TStretchImage::mouseReleaseEvent(QMouseEvent* event) {
+void StretchImage::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     const bool click =
         pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
@@ -106,7 +106,7 @@ void TStretchImage::mouseReleaseEvent(QMouseEvent* event) {
         Q_EMIT OnClick();
 }
 
-void TStretchImage::mouseDoubleClickEvent(QMouseEvent* event) {
+void StretchImage::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         Q_EMIT OnDblClick();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomControls.h"
+#include "gui/layout/CustomControls.h"
 
 #include <QColor>
 #include <QImage>
@@ -12,18 +12,18 @@ namespace quillarc {
 // outermost rows and columns to the control's edges (the corner areas take the nearest
 // corner pixel), with optional one-pixel border lines. A picture strip can so be made
 // for one width and still fill a wider window.
-class TStretchImage : public QWidget {
+class StretchImage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TStretchImage(QWidget* parent = nullptr);
+    explicit StretchImage(QWidget* parent = nullptr);
 
     const QImage& Picture() const { return picture_; }
     void setPicture(const QImage& picture);
-    TOrientationHorizontal OrientationHorizontal() const { return orientationHorizontal_; }
-    void setOrientationHorizontal(TOrientationHorizontal value);
-    TOrientationVertical OrientationVertical() const { return orientationVertical_; }
-    void setOrientationVertical(TOrientationVertical value);
+    HorizontalPlacement OrientationHorizontal() const { return orientationHorizontal_; }
+    void setOrientationHorizontal(HorizontalPlacement value);
+    VerticalPlacement OrientationVertical() const { return orientationVertical_; }
+    void setOrientationVertical(VerticalPlacement value);
     int OriginalImageHeight() const { return picture_.height(); }
     int OriginalImageWidth() const { return picture_.width(); }
 
@@ -53,8 +53,8 @@ protected:
 
 private:
     QImage picture_;
-    TOrientationHorizontal orientationHorizontal_ = ohLeft;
-    TOrientationVertical orientationVertical_ = ovTop;
+    HorizontalPlacement orientationHorizontal_ = ohLeft;
+    VerticalPlacement orientationVertical_ = ovTop;
     bool drawBorderTop_ = false;
     bool drawBorderLeft_ = false;
     bool drawBorderRight_ = false;
@@ -65,7 +65,7 @@ private:
 
 // The control's face without the border lines: the picture at its place, its edge pixels
 // continued to the sides. Null for a null picture or an empty control.
-QImage stretchedPicture(const QImage& picture, QSize control, TOrientationHorizontal horizontal,
-                        TOrientationVertical vertical);
+QImage stretchedPicture(const QImage& picture, QSize control, HorizontalPlacement horizontal,
+                        VerticalPlacement vertical);
 
 } // namespace quillarc

@@ -1,6 +1,6 @@
-#include "ToolkitLanguage.h"
+#include "gui/widgets/ToolkitLanguage.h"
 
-#include "Languages.h"
+#include "core/language/Languages.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

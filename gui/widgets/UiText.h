@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SprResGlobal.h"
+#include "core/language/StringTable.h"
 
 #include <QString>
 

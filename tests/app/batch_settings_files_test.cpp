@@ -1,8 +1,8 @@
 // Settings files as a batch run meets them: saved by an editor in another Unicode form, or not
 // settings at all. The real program, in a folder of its own.
-#include "KelTextFiles.h"
-#include "SettingsSamples.h"
-#include "TestFiles.h"
+#include "core/text/TextFiles.h"
+#include "tests/support/SettingsSamples.h"
+#include "tests/support/TestFiles.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

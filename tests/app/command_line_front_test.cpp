@@ -1,9 +1,9 @@
 // The program that people and scripts start, seen from outside: it answers its command line
 // without the toolkit's libraries and hands window starts to the window program. Started with
 // fork and exec, so that file names reach it as the bytes they are.
-#include "ProgramFile.h"
-#include "SettingsSamples.h"
-#include "TestFiles.h"
+#include "core/platform/ProgramFile.h"
+#include "tests/support/SettingsSamples.h"
+#include "tests/support/TestFiles.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The program as a script meets it: the real executable with a command line, in a fresh home
 // folder, on a machine without a display.
-#include "SettingsSamples.h"
-#include "TestFiles.h"
+#include "tests/support/SettingsSamples.h"
+#include "tests/support/TestFiles.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -3,7 +3,7 @@
 // associating and removing the association again (each working on the file as written by the
 // step before) gives back the list byte for byte whenever it did not name the association
 // before. A program path of any bytes comes back out of the desktop entry written for it.
-#include "FreedesktopFiles.h"
+#include "core/platform/FreedesktopFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

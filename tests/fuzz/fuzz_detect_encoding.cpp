@@ -1,5 +1,5 @@
 // Detection takes any bytes and always names one of the known code pages.
-#include "KelTextFiles.h"
+#include "core/text/TextFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

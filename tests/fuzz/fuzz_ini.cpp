@@ -1,5 +1,5 @@
 // Any bytes parse into a document; the text it writes parses into the same document again.
-#include "KelDocINI.h"
+#include "core/storage/IniDocument.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    quillarc::TDocINI document;
+    quillarc::IniDocument document;
     document.SetText(input);
     const std::string written = document.GetText();
     for (const auto& section : document.Sections()) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Once written, a document is in its normal form: reading and writing it changes nothing.
-    quillarc::TDocINI again;
+    quillarc::IniDocument again;
     again.SetText(written);
     if (again.GetText() != written)
         std::abort();
@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value(input.substr(0, 64));
     if (value.find("\\\r") != std::string::npos || value.find("\\\n") != std::string::npos)
         return 0;
-    quillarc::TDocINI values;
+    quillarc::IniDocument values;
     values.WriteString("s", "k", value);
-    quillarc::TDocINI reread;
+    quillarc::IniDocument reread;
     reread.SetText(values.GetText());
     if (reread.ReadString("s", "k", "<missing>") != value)
         std::abort();

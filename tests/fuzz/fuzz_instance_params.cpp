@@ -1,8 +1,8 @@
 // Whatever a local program sends over the instance channel is read as at most one message,
 // never beyond the bytes that arrived, and the parameters of a hand-over are whole texts from
 // within its block. The same holds for a block that arrives as it is (the Windows message).
-#include "InstanceChannel.h"
-#include "InstanceChannelFrame.h"
+#include "core/platform/InstanceChannel.h"
+#include "core/platform/InstanceChannelFrame.h"
 
 #include <cstdint>
 #include <cstdlib>

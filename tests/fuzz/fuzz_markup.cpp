@@ -1,7 +1,7 @@
 // Any bytes lay out as markup at any width without a crash, a hang or a run drawn from outside
 // the text or cut through a UTF-8 sequence; the rewriting on assignment takes any bytes too.
-#include "MarkupLayout.h"
-#include "MarkupLinks.h"
+#include "gui/layout/MarkupLayout.h"
+#include "gui/layout/MarkupLinks.h"
 
 #include <cstdint>
 #include <cstdlib>

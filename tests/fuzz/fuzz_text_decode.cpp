@@ -1,5 +1,5 @@
 // Any bytes decode in every code page; text from the Unicode codecs survives a round trip.
-#include "KelTextFiles.h"
+#include "core/text/TextFiles.h"
 
 #include <array>
 #include <cstdint>

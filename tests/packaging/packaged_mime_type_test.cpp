@@ -2,8 +2,8 @@
 // program's own file association: settings files must have one type whether the package is
 // installed or not, before or after the user associates them in the program.
 
-#include "FreedesktopFixture.h"
-#include "SystemIntegration.h"
+#include "core/platform/SystemIntegration.h"
+#include "tests/core/platform/FreedesktopFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Temporary folders, whole-file reads and writes and scoped environment variables for tests
 // that touch files.
 
-#include "Utf8Path.h"
+#include "core/text/Utf8Path.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,10 +1,10 @@
 // The shared autostart algorithm over the Win32 backend: Run values and Startup links.
 
-#include "Autostart.h"
-#include "Check.h"
-#include "Checks.h"
-#include "SystemIntegration.h"
-#include "WinTestSupport.h"
+#include "core/platform/Autostart.h"
+#include "core/platform/SystemIntegration.h"
+#include "tests/windows/Check.h"
+#include "tests/windows/Checks.h"
+#include "tests/windows/WinTestSupport.h"
 
 #include <array>
 #include <ostream>

@@ -1,10 +1,10 @@
 // The single-instance channel between two processes: this one is the first instance with a
 // message-only window on its main thread, a second start of this executable is the later one.
 
-#include "Check.h"
-#include "Checks.h"
-#include "InstanceChannel.h"
-#include "WinTestSupport.h"
+#include "core/platform/InstanceChannel.h"
+#include "tests/windows/Check.h"
+#include "tests/windows/Checks.h"
+#include "tests/windows/WinTestSupport.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // Run values and file associations, checked against the raw registry.
 
-#include "Check.h"
-#include "Checks.h"
-#include "SystemIntegration.h"
-#include "WinTestSupport.h"
+#include "core/platform/SystemIntegration.h"
+#include "tests/windows/Check.h"
+#include "tests/windows/Checks.h"
+#include "tests/windows/WinTestSupport.h"
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
 // Startup folder shell links, administrator rights and the elevated restart.
 
-#include "Check.h"
-#include "Checks.h"
-#include "SystemIntegration.h"
-#include "WinTestSupport.h"
+#include "core/platform/SystemIntegration.h"
+#include "tests/windows/Check.h"
+#include "tests/windows/Checks.h"
+#include "tests/windows/WinTestSupport.h"
 
 #include <objbase.h>
 #include <string>

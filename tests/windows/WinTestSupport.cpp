@@ -1,4 +1,4 @@
-#include "WinTestSupport.h"
+#include "tests/windows/WinTestSupport.h"
 
 #include <cstdio>
 #include <objbase.h>

@@ -2,8 +2,8 @@
 // single-instance channel. It changes the registry and the Startup folders of the account it
 // runs under, so it runs only under Wine, in the throw-away prefix of run-under-wine.sh.
 
-#include "Check.h"
-#include "Checks.h"
+#include "tests/windows/Check.h"
+#include "tests/windows/Checks.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

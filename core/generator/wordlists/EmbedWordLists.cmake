@@ -8,7 +8,7 @@
 set(lists english eff_large_wordlist.txt german german_wordlist.txt)
 
 set(source "// Made by EmbedWordLists.cmake from the word lists in core/generator/wordlists; edit those instead.\n\n")
-string(APPEND source "#include \"wordlists/BuiltInWordListData.h\"\n\nnamespace quillarc::wordlists {\n\nnamespace {\n")
+string(APPEND source "#include \"core/generator/wordlists/BuiltInWordListData.h\"\n\nnamespace quillarc::wordlists {\n\nnamespace {\n")
 set(accessors "")
 while(lists)
     list(POP_FRONT lists name file)

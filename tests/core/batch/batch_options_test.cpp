@@ -1,8 +1,8 @@
 // The command line's options and the batch output, without a program around them.
-#include "BatchOptions.h"
-#include "BatchOutput.h"
-#include "KelQuillarc.h"
-#include "RandomSource.h"
+#include "core/batch/BatchOptions.h"
+#include "core/batch/BatchOutput.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/generator/RandomSource.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -239,7 +239,7 @@ protected:
     };
     std::unique_ptr<std::FILE, Closer> out{std::tmpfile()};
     std::unique_ptr<std::FILE, Closer> err{std::tmpfile()};
-    TQuillarc generator;
+    PasswordGenerator generator;
 };
 
 TEST_F(PasswordPrinting, EveryPasswordOnItsOwnLineAcrossManyBufferFills) {
@@ -266,7 +266,7 @@ TEST_F(PasswordPrinting, NoCountPrintsNothing) {
 
 TEST_F(PasswordPrinting, SettingsThatMakeNoPasswordFailBeforeAnyOutput) {
     for (const bool noLength : {false, true}) {
-        TQuillarc impossible;
+        PasswordGenerator impossible;
         if (noLength) {
             impossible.PasswordLength = 0;
         } else {
@@ -330,7 +330,7 @@ class PasswordPrintingFailure : public PasswordPrinting, public testing::WithPar
 TEST_P(PasswordPrintingFailure, WritesWholeLinesThenTheReason) {
     const FailureCase& c = GetParam();
     BreakingRandom random(c.firstFailingDraw, c.outOfMemory);
-    TQuillarc breaking(random);
+    PasswordGenerator breaking(random);
     breaking.AtLeastOneCharacterFromEachCharacterClass = false;
     breaking.PasswordLength = 16;
     EXPECT_EQ(printPasswords(breaking, 200000, out.get(), err.get(), c.settingsFile), c.status);

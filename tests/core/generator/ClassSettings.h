@@ -3,7 +3,7 @@
 // The generator's four classes as the tests set them up: the default sets, and one call that
 // switches each class on with its set or off.
 
-#include "KelQuillarc.h"
+#include "core/generator/PasswordGenerator.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,7 @@ struct ClassSettings {
 
 inline const ClassSettings kDefaults{kUpper, kLower, kDigits, kSpecial};
 
-inline void apply(TQuillarc& generator, const ClassSettings& settings) {
+inline void apply(PasswordGenerator& generator, const ClassSettings& settings) {
     const auto set = [](bool& use, std::string& chars, const std::optional<std::string>& value) {
         use = value.has_value();
         if (value) {

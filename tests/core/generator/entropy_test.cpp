@@ -1,6 +1,6 @@
-#include "ClassSettings.h"
-#include "KelQuillarc.h"
-#include "PasswordEntropy.h"
+#include "core/generator/PasswordEntropy.h"
+#include "core/generator/PasswordGenerator.h"
+#include "tests/core/generator/ClassSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint64_t kCandidateLimit = std::uint64_t{TQuillarc::kMaxRetries} + 1;
+constexpr std::uint64_t kCandidateLimit = std::uint64_t{PasswordGenerator::kMaxRetries} + 1;
 
 struct CaseName {
     template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& test) const {
@@ -121,7 +121,7 @@ struct Reading {
     std::uint8_t required;
 };
 
-Reading readSettings(TQuillarc& generator, const EnumeratedCase& c) {
+Reading readSettings(PasswordGenerator& generator, const EnumeratedCase& c) {
     const std::optional<std::string>* sets[] = {&c.classes.upper, &c.classes.lower, &c.classes.digits,
                                                 &c.classes.special};
     generator.EntropyBits(); // builds the pool that CharacterPool reports
@@ -140,7 +140,7 @@ Reading readSettings(TQuillarc& generator, const EnumeratedCase& c) {
         const std::string& set = **sets[cls];
         const bool onlyLookAlikes =
             c.leaveOutLookAlikes &&
-            set.find_first_not_of(TQuillarc::kLookAlikeCharacters) == std::string::npos;
+            set.find_first_not_of(PasswordGenerator::kLookAlikeCharacters) == std::string::npos;
         if (!set.empty() && !onlyLookAlikes) {
             reading.required |= static_cast<std::uint8_t>(1u << cls);
         }
@@ -163,7 +163,7 @@ class EntropyEnumerated : public ::testing::TestWithParam<EnumeratedCase> {};
 
 TEST_P(EntropyEnumerated, EqualsTheEntropyOfEveryPasswordTheSettingsGive) {
     const EnumeratedCase& c = GetParam();
-    TQuillarc generator;
+    PasswordGenerator generator;
     apply(generator, c.classes);
     generator.PasswordLength = c.length;
     generator.AtLeastOneCharacterFromEachCharacterClass = c.rule;
@@ -254,7 +254,7 @@ class EntropyClosedForm : public ::testing::TestWithParam<ClosedFormCase> {};
 
 TEST_P(EntropyClosedForm, IsTheLengthTimesTheBitsOfOneCharacter) {
     const ClosedFormCase& c = GetParam();
-    TQuillarc generator;
+    PasswordGenerator generator;
     apply(generator, c.classes);
     generator.PasswordLength = c.length;
     generator.AtLeastOneCharacterFromEachCharacterClass = c.rule;
@@ -306,7 +306,7 @@ TEST(EntropyDefaultSets, RuleOnGivesLog2OfTheNumberOfAcceptedPasswords) {
             accepted += sign * std::pow(left / 83.0L, static_cast<long double>(length));
         }
         const double expected = static_cast<double>(length * std::log2(83.0L) + std::log2(accepted));
-        TQuillarc generator;
+        PasswordGenerator generator;
         generator.PasswordLength = length;
         EXPECT_NEAR(generator.EntropyBits(), expected, 1e-9 * expected) << "length " << length;
     }
@@ -316,10 +316,10 @@ TEST(EntropyDefaultSets, RuleOnGivesLog2OfTheNumberOfAcceptedPasswords) {
 // The longest passwords.
 
 TEST(EntropyLongest, DefaultSetsWithTheRuleStayFiniteAndJustBelowTheUncheckedFigure) {
-    TQuillarc generator;
-    generator.PasswordLength = TQuillarc::kMaxPasswordLength;
+    PasswordGenerator generator;
+    generator.PasswordLength = PasswordGenerator::kMaxPasswordLength;
     const double bits = generator.EntropyBits();
-    const double unchecked = TQuillarc::kMaxPasswordLength * std::log2(83.0);
+    const double unchecked = PasswordGenerator::kMaxPasswordLength * std::log2(83.0);
     ASSERT_TRUE(std::isfinite(bits));
     // The rule rejects a candidate only with a chance near (73/83)^10000 ≈ 2^-1850, far below
     // what the rounding of a figure of 63,000 bits shows.
@@ -334,8 +334,8 @@ TEST(EntropyLongest, DefaultSetsWithTheRuleStayFiniteAndJustBelowTheUncheckedFig
 // likely, which counts the accepted ones (0 < j < L) exactly at any length.
 TEST(EntropyLongest, TinyClassAtTenThousandCharactersMatchesTheCountByNumberOfRareCharacters) {
     constexpr std::uint64_t kCommon = 100000;
-    constexpr int kLength = TQuillarc::kMaxPasswordLength;
-    TQuillarc generator;
+    constexpr int kLength = PasswordGenerator::kMaxPasswordLength;
+    PasswordGenerator generator;
     apply(generator, {"B", std::string(kCommon, 'a'), std::nullopt, std::nullopt});
     generator.PasswordLength = kLength;
 
@@ -368,7 +368,7 @@ TEST(EntropyLongest, TinyClassAtTenThousandCharactersMatchesTheCountByNumberOfRa
 // deviations: a correct generator and figure fail this far less than once in a million runs.
 TEST(EntropySampled, FrequenciesOfDrawnPasswordsGiveTheFigure) {
     constexpr int kPasswords = 200000;
-    TQuillarc generator;
+    PasswordGenerator generator;
     apply(generator, {"AB", "aab", "1", std::nullopt});
     generator.PasswordLength = 4;
     std::map<std::string, int> seen;

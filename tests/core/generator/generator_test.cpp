@@ -1,7 +1,7 @@
-#include "ChiSquare.h"
-#include "ClassSettings.h"
-#include "KelQuillarc.h"
-#include "RandomSource.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/generator/RandomSource.h"
+#include "tests/core/generator/ChiSquare.h"
+#include "tests/core/generator/ClassSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +72,7 @@ int defaultClassOf(char c) {
 }
 
 TEST(GeneratorDefaults, FreshInstanceDrawsTenCharactersOfEveryClassFromTheDefaultPool) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     for (int run = 0; run < 400; ++run) {
         const std::string password = generator.GeneratePassword();
         ASSERT_EQ(password.size(), 10u) << password;
@@ -110,7 +110,7 @@ class GeneratorEmptyResult : public ::testing::TestWithParam<EmptyCase> {};
 
 TEST_P(GeneratorEmptyResult, YieldsEmptyTextWithoutDrawing) {
     ScriptedRandom random;
-    TQuillarc generator(random);
+    PasswordGenerator generator(random);
     generator.PasswordLength = GetParam().length;
     apply(generator, GetParam().classes);
     std::string password = "left over from an earlier call";
@@ -144,7 +144,7 @@ struct PoolCase {
 class GeneratorPool : public ::testing::TestWithParam<PoolCase> {};
 
 TEST_P(GeneratorPool, HoldsTheTrimmedConcatenationOfEnabledSetsOneCodePointEach) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.PasswordLength = 50;
     apply(generator, GetParam().classes);
     const std::vector<std::string> pool = GetParam().pool;
@@ -272,7 +272,7 @@ class GeneratorClassRule : public ::testing::TestWithParam<ScriptedCase> {};
 TEST_P(GeneratorClassRule, DrawsWholeCandidatesUntilTheRuleHoldsOrCannot) {
     const ScriptedCase& c = GetParam();
     ScriptedRandom random(c.indices);
-    TQuillarc generator(random);
+    PasswordGenerator generator(random);
     apply(generator, c.classes);
     generator.PasswordLength = c.length;
     generator.AtLeastOneCharacterFromEachCharacterClass = c.rule;
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 TEST(GeneratorProperties, ChangesBetweenCallsTakeEffectAtTheNextCall) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     EXPECT_EQ(generator.GeneratePassword().size(), 10u);
     EXPECT_EQ(generator.CharacterPool().size(), 83u);
 
@@ -359,24 +359,24 @@ TEST(GeneratorProperties, ChangesBetweenCallsTakeEffectAtTheNextCall) {
 TEST(GeneratorPoolReuse, BuildsThePoolAgainOnlyWhenASetOrASwitchChanged) {
     struct Step {
         const char* what;
-        std::function<void(TQuillarc&)> change;
+        std::function<void(PasswordGenerator&)> change;
         bool rebuilds;
     };
     const Step steps[] = {
-        {"nothing", [](TQuillarc&) {}, false},
-        {"length", [](TQuillarc& g) { g.PasswordLength = 30; }, false},
-        {"class rule", [](TQuillarc& g) { g.AtLeastOneCharacterFromEachCharacterClass = false; }, false},
-        {"same set assigned again", [](TQuillarc& g) { g.CharsDigits = std::string("0123456789"); }, false},
-        {"one character of a set, same size", [](TQuillarc& g) { g.CharsDigits[9] = '8'; }, true},
-        {"switch off", [](TQuillarc& g) { g.UseSpecialCharacters = false; }, true},
-        {"switch on", [](TQuillarc& g) { g.UseSpecialCharacters = true; }, true},
-        {"set of a class that is off", [](TQuillarc& g) {
+        {"nothing", [](PasswordGenerator&) {}, false},
+        {"length", [](PasswordGenerator& g) { g.PasswordLength = 30; }, false},
+        {"class rule", [](PasswordGenerator& g) { g.AtLeastOneCharacterFromEachCharacterClass = false; }, false},
+        {"same set assigned again", [](PasswordGenerator& g) { g.CharsDigits = std::string("0123456789"); }, false},
+        {"one character of a set, same size", [](PasswordGenerator& g) { g.CharsDigits[9] = '8'; }, true},
+        {"switch off", [](PasswordGenerator& g) { g.UseSpecialCharacters = false; }, true},
+        {"switch on", [](PasswordGenerator& g) { g.UseSpecialCharacters = true; }, true},
+        {"set of a class that is off", [](PasswordGenerator& g) {
              g.UseLettersUpperCase = false;
              g.CharsLettersUpperCase = "QRS";
          }, true},
-        {"nothing after changes", [](TQuillarc&) {}, false},
+        {"nothing after changes", [](PasswordGenerator&) {}, false},
     };
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.GeneratePassword();
     std::uint64_t builds = 1;
     ASSERT_EQ(generator.PoolBuildCount(), builds);
@@ -393,10 +393,10 @@ TEST(GeneratorPoolReuse, BuildsThePoolAgainOnlyWhenASetOrASwitchChanged) {
 TEST(GeneratorRetryBound, GivesUpAfterAMillionRetriesWithTheLastCandidate) {
     // "A" draws never satisfy the lower-case class, which "b" could. Only the very last draw
     // of the last allowed candidate differs, so that candidate is recognisable.
-    constexpr std::uint64_t kCandidates = TQuillarc::kMaxRetries + 1;
+    constexpr std::uint64_t kCandidates = PasswordGenerator::kMaxRetries + 1;
     constexpr std::uint64_t kLength = 2;
     ScriptedRandom random([](std::uint64_t call) { return call == kCandidates * kLength - 1 ? 1u : 0u; });
-    TQuillarc generator(random);
+    PasswordGenerator generator(random);
     apply(generator, {"AC", "b", std::nullopt, std::nullopt});
     generator.PasswordLength = kLength;
     EXPECT_EQ(generator.GeneratePassword(), "AC");
@@ -428,7 +428,7 @@ class GeneratorLookAlikes : public ::testing::TestWithParam<LookAlikeCase> {};
 
 TEST_P(GeneratorLookAlikes, AreLeftOutOfThePoolAndOfEveryPassword) {
     const LookAlikeCase& c = GetParam();
-    TQuillarc generator;
+    PasswordGenerator generator;
     apply(generator, c.classes);
     generator.LeaveOutLookAlikes = c.leaveOut;
     generator.AtLeastOneCharacterFromEachCharacterClass = false;
@@ -436,7 +436,7 @@ TEST_P(GeneratorLookAlikes, AreLeftOutOfThePoolAndOfEveryPassword) {
     const std::string password = generator.GeneratePassword();
     EXPECT_THAT(generator.CharacterPool(), ElementsAreArray(c.pool));
     if (c.leaveOut) {
-        EXPECT_EQ(password.find_first_of(TQuillarc::kLookAlikeCharacters), std::string::npos) << password;
+        EXPECT_EQ(password.find_first_of(PasswordGenerator::kLookAlikeCharacters), std::string::npos) << password;
     }
 }
 
@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GeneratorLookAlikes, CountedPoolLeavesThemOutToo) {
     // Beyond a million characters the pool keeps only counts; the rare "x" is all that stays.
-    TQuillarc generator;
+    PasswordGenerator generator;
     apply(generator, {std::nullopt, std::string(std::size_t{1} << 21, 'o') + "x", std::nullopt, "!"});
     generator.LeaveOutLookAlikes = true;
     generator.PasswordLength = 50;
@@ -474,7 +474,7 @@ TEST(GeneratorLookAlikes, CountedPoolLeavesThemOutToo) {
 // without an upper-case letter.
 TEST(GeneratorLookAlikes, ClassOfLookAlikesOnlyCountsAsSatisfied) {
     ScriptedRandom random({0, 0, 0, 0, 2, 0});
-    TQuillarc generator(random);
+    PasswordGenerator generator(random);
     apply(generator, {"IO", "ab", "23", std::nullopt});
     generator.LeaveOutLookAlikes = true;
     generator.PasswordLength = 3;
@@ -483,7 +483,7 @@ TEST(GeneratorLookAlikes, ClassOfLookAlikesOnlyCountsAsSatisfied) {
 }
 
 TEST(GeneratorLookAlikes, TheSwitchBuildsThePoolAgainLikeTheOthers) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.GeneratePassword();
     ASSERT_EQ(generator.PoolBuildCount(), 1u);
     generator.LeaveOutLookAlikes = true;
@@ -532,7 +532,7 @@ class GeneratorFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(GeneratorFailure, GivesTheEmptyTextAndTheReasonThenWorksAgain) {
     const FailureCase& c = GetParam();
     FailingRandom random(c.failingCall, c.fail);
-    TQuillarc generator(random);
+    PasswordGenerator generator(random);
     apply(generator, {"AB", std::nullopt, std::nullopt, std::nullopt});
     generator.PasswordLength = 5;
     std::string password = "left over";
@@ -558,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 TEST(GeneratorFailureReason, ASuccessfulCallReportsNoFailure) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     EXPECT_EQ(generator.GeneratePassword().size(), 10u);
     EXPECT_EQ(generator.lastFailure(), GenerationFailure::None);
     generator.PasswordLength = 0;
@@ -573,10 +573,10 @@ TEST(GeneratorFailureReason, ASuccessfulCallReportsNoFailure) {
 class GeneratorLengthCap : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(GeneratorLengthCap, MakesAtMostTenThousandCharacters) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.PasswordLength = GetParam();
     const std::string password = generator.GeneratePassword();
-    EXPECT_EQ(password.size(), static_cast<std::size_t>(TQuillarc::kMaxPasswordLength));
+    EXPECT_EQ(password.size(), static_cast<std::size_t>(PasswordGenerator::kMaxPasswordLength));
     EXPECT_EQ(generator.PasswordLength, GetParam());
 }
 
@@ -585,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, GeneratorLengthCap,
                                            std::numeric_limits<std::int32_t>::max()));
 
 TEST(GeneratorMultiByte, YieldsExactlyTheRequestedNumberOfWholeCodePoints) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     apply(generator, {"ÄÖÜ", "äöü", "€", "ß"});
     const std::vector<std::string> sets[] = {{"Ä", "Ö", "Ü"}, {"ä", "ö", "ü"}, {"€"}, {"ß"}};
     for (const std::int32_t length : {1, 4, 7, 60}) {
@@ -644,7 +644,7 @@ TEST_P(GeneratorLargeSet, KeepsThePoolWithinAFewTimesTheSetSize) {
     while (set.size() < kSetBytes) {
         set += c.unit;
     }
-    TQuillarc generator;
+    PasswordGenerator generator;
     apply(generator, {"A", set, "1", "#"});
     generator.PasswordLength = 16;
     const std::size_t before = bytesInUse();
@@ -688,12 +688,12 @@ TEST_P(GeneratorCountedPool, GivesEveryCharacterAsOftenAsItOccurs) {
         size += count;
     }
     ScriptedRandom random([size](std::uint64_t call) { return static_cast<std::uint32_t>(call % size); });
-    TQuillarc generator(random);
+    PasswordGenerator generator(random);
     apply(generator, {std::nullopt, set, std::nullopt, std::nullopt});
     generator.AtLeastOneCharacterFromEachCharacterClass = false;
-    generator.PasswordLength = TQuillarc::kMaxPasswordLength;
+    generator.PasswordLength = PasswordGenerator::kMaxPasswordLength;
     std::map<std::string, std::size_t> drawn;
-    for (std::size_t done = 0; done < size; done += TQuillarc::kMaxPasswordLength) {
+    for (std::size_t done = 0; done < size; done += PasswordGenerator::kMaxPasswordLength) {
         const std::vector<std::string> password = splitCodePoints(generator.GeneratePassword());
         for (std::size_t k = 0; k < password.size() && done + k < size; ++k) {
             ++drawn[password[k]];
@@ -722,7 +722,7 @@ class LengthText : public ::testing::TestWithParam<LengthTextCase> {};
 
 TEST_P(LengthText, ReadsNumbersAndKeepsTheLengthOtherwise) {
     const LengthTextCase& c = GetParam();
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.SetPasswordLengthFromText(c.text);
     EXPECT_EQ(generator.PasswordLength, c.value.value_or(10));
 }
@@ -758,7 +758,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Distribution of the drawn characters with the real source.
 
 TEST(GeneratorStatistics, DrawsUniformlyFromTheDefaultPool) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     generator.AtLeastOneCharacterFromEachCharacterClass = false;
     generator.PasswordLength = 1000;
     constexpr int kPasswords = 166; // 166,000 draws, 2,000 expected per character
@@ -779,7 +779,7 @@ TEST(GeneratorStatistics, DrawsUniformlyFromTheDefaultPool) {
 }
 
 TEST(GeneratorStatistics, RepeatedCharacterIsDrawnAsOftenAsItOccurs) {
-    TQuillarc generator;
+    PasswordGenerator generator;
     apply(generator, {std::nullopt, "aab", std::nullopt, std::nullopt});
     generator.AtLeastOneCharacterFromEachCharacterClass = false;
     generator.PasswordLength = 1000;

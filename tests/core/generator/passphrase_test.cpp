@@ -1,7 +1,7 @@
-#include "ChiSquare.h"
-#include "Passphrase.h"
-#include "RandomSource.h"
-#include "TestFiles.h"
+#include "core/generator/PassphraseGenerator.h"
+#include "core/generator/RandomSource.h"
+#include "tests/core/generator/ChiSquare.h"
+#include "tests/support/TestFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +71,7 @@ public:
     std::uint32_t below(std::uint32_t) override { throw RandomSourceError(); }
 };
 
-std::vector<std::string> listOf(const TPassphrase& generator) {
+std::vector<std::string> listOf(const PassphraseGenerator& generator) {
     std::vector<std::string> words;
     for (std::size_t i = 0; i < generator.ListSize(); ++i) {
         words.emplace_back(generator.WordAt(i));
@@ -119,7 +119,7 @@ struct BuiltInCase {
 class BuiltInLists : public ::testing::TestWithParam<BuiltInCase> {};
 
 TEST_P(BuiltInLists, HoldSevenThousandSevenHundredSeventySixCleanDistinctWordsInFileOrder) {
-    TPassphrase generator;
+    PassphraseGenerator generator;
     generator.UseBuiltInList(GetParam().list);
     ASSERT_EQ(generator.ListSize(), 7776u);
     const std::vector<std::string> words = listOf(generator);
@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(, BuiltInLists,
                          CaseName());
 
 TEST(BuiltInListData, AreSharedAndTheFreshGeneratorDrawsFromTheEnglishOne) {
-    TPassphrase first;
-    TPassphrase second;
+    PassphraseGenerator first;
+    PassphraseGenerator second;
     EXPECT_EQ(first.WordAt(0), "abacus");
     // Both point into the same compiled text: no generator has a copy of its own.
     EXPECT_EQ(first.WordAt(0).data(), second.WordAt(0).data());
@@ -240,7 +240,7 @@ struct PhraseCase {
 class GeneratedPhrases : public ::testing::TestWithParam<PhraseCase> {};
 
 TEST_P(GeneratedPhrases, AreTheRequestedNumberOfListWordsJoinedBySeparator) {
-    TPassphrase generator;
+    PassphraseGenerator generator;
     generator.UseBuiltInList(GetParam().list);
     generator.Separator = GetParam().separator;
     generator.WordCount = GetParam().wordCount;
@@ -264,11 +264,11 @@ INSTANTIATE_TEST_SUITE_P(, GeneratedPhrases,
                                                       3},
                                            PhraseCase{"OneWord", BuiltInWordList::German, ".", 1, 1},
                                            PhraseCase{"CappedAtTheMost", BuiltInWordList::English, " ",
-                                                      1000000, TPassphrase::kMaxWords}),
+                                                      1000000, PassphraseGenerator::kMaxWords}),
                          CaseName());
 
 TEST(PhrasesWithoutSeparator, AreListWordsPutTogether) {
-    TPassphrase generator;
+    PassphraseGenerator generator;
     generator.Separator.clear();
     generator.WordCount = 4;
     const std::vector<std::string> list = listOf(generator);
@@ -297,7 +297,7 @@ class ScriptedPhrases : public ::testing::TestWithParam<ScriptedCase> {};
 
 TEST_P(ScriptedPhrases, PutTheDrawnWordsTogetherExactly) {
     ScriptedRandom random(GetParam().script);
-    TPassphrase generator(random);
+    PassphraseGenerator generator(random);
     generator.UseWords(kScriptWords);
     generator.WordCount = GetParam().wordCount;
     generator.Separator = GetParam().separator;
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(WordLists, OwnListDropsEmptyAndRepeatedWordsAndNeedsTwo) {
-    TPassphrase generator;
+    PassphraseGenerator generator;
     generator.UseWords({"eins", "", "zwei", "eins", "drei"});
     EXPECT_THAT(listOf(generator), ElementsAre("eins", "zwei", "drei"));
     generator.UseWords({"solo", "solo", ""});
@@ -360,7 +360,7 @@ TEST(WordLists, OwnListDropsEmptyAndRepeatedWordsAndNeedsTwo) {
 // Every word of the list, every digit and every place of the digit turn up equally often.
 // 40,000 six-word phrases give each of the 7,776 words about 31 draws.
 TEST(PhraseStatistics, WordsDigitsAndDigitPlacesAreUniform) {
-    TPassphrase generator;
+    PassphraseGenerator generator;
     generator.Separator = " ";
     generator.AddDigit = true;
     std::unordered_map<std::string, std::size_t> index;
@@ -406,7 +406,7 @@ struct EntropyCase {
 class PassphraseEntropy : public ::testing::TestWithParam<EntropyCase> {};
 
 TEST_P(PassphraseEntropy, CountsTheBitsOfTheDraw) {
-    TPassphrase generator;
+    PassphraseGenerator generator;
     if (GetParam().ownWords) {
         generator.UseWords(*GetParam().ownWords);
     }
@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PhraseFailure, NoSecureRandomGivesTheEmptyTextAndTheReason) {
     NoRandom none;
-    TPassphrase generator(none);
+    PassphraseGenerator generator(none);
     generator.AddDigit = true;
     std::string phrase = "the previous passphrase";
     generator.GeneratePassphrase(phrase);
@@ -442,7 +442,7 @@ TEST(PhraseFailure, NoSecureRandomGivesTheEmptyTextAndTheReason) {
     EXPECT_EQ(generator.lastFailure(), GenerationFailure::NoSecureRandom);
 
     // The process-wide source, with the system's randomness taken away, and back again.
-    TPassphrase processWide;
+    PassphraseGenerator processWide;
     processWide.Separator = " ";
     {
         const ScopedSystemRead noSystem([](unsigned char*, std::size_t) { return false; });

@@ -1,5 +1,5 @@
-#include "ChiSquare.h"
-#include "RandomSource.h"
+#include "core/generator/RandomSource.h"
+#include "tests/core/generator/ChiSquare.h"
 
 #include <cmath>
 #include <cstdint>

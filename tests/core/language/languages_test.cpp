@@ -1,7 +1,7 @@
-#include "KelConfig.h"
-#include "Languages.h"
-#include "SprResGlobal.h"
-#include "TestFiles.h"
+#include "core/language/Languages.h"
+#include "core/language/StringTable.h"
+#include "core/storage/ConfigFolders.h"
+#include "tests/support/TestFiles.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ TEST(Languages, NumbersCodesAndNamesStayApart) {
         int number;
         const char* code;
         const char* iso;
-        TLanguages member;
+        DisplayLanguage member;
     };
     const std::array cases{
         Case{0, "EN", "en", langEN},     Case{1, "DE", "de", langDE},  Case{2, "DA", "da", langDA},
@@ -40,7 +40,7 @@ TEST(Languages, NumbersCodesAndNamesStayApart) {
 
 TEST(Languages, ThisProgramOffersSevenInDisplayOrder) {
     std::vector<std::string> offered;
-    const TLanguageSet enabled = programLanguages();
+    const LanguageSet enabled = programLanguages();
     for (int ordinal = 0; ordinal < kLanguageCount; ++ordinal) {
         if (enabled.test(static_cast<std::size_t>(ordinal)))
             offered.push_back(LanguageNativeName(ordinal));
@@ -81,7 +81,7 @@ TEST(StartLanguage, StoredValueFirstThenTheSystem) {
 }
 
 TEST(StartLanguage, SubstringTestsInTheirOrderLastOneWins) {
-    TLanguageSet all;
+    LanguageSet all;
     all.set();
     EXPECT_EQ(languageForIdentifier("pt_PT", "pt", all), kLanguageEnglish);
     EXPECT_EQ(languageForIdentifier("pt_BR", "pt", all), kLanguageBrazilianPortuguese);

@@ -1,4 +1,4 @@
-#include "SprResGlobal.h"
+#include "core/language/StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // A home folder and XDG folders of their own for each test, and the freedesktop tools
 // (xdg-utils, shared-mime-info, desktop-file-utils) run as peers against them.
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "Autostart.h"
-#include "FreedesktopFixture.h"
-#include "SystemIntegration.h"
+#include "core/platform/Autostart.h"
+#include "core/platform/SystemIntegration.h"
+#include "tests/core/platform/FreedesktopFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

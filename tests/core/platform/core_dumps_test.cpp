@@ -1,6 +1,6 @@
 // The process protection at start, tried in a child process so that the test runner itself
 // stays dumpable and keeps its limits.
-#include "CoreDumps.h"
+#include "core/platform/CoreDumps.h"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>

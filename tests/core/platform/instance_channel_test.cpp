@@ -1,4 +1,4 @@
-#include "InstanceChannel.h"
+#include "core/platform/InstanceChannel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "FreedesktopFiles.h"
-#include "FreedesktopFixture.h"
-#include "SystemIntegration.h"
+#include "core/platform/FreedesktopFiles.h"
+#include "core/platform/SystemIntegration.h"
+#include "tests/core/platform/FreedesktopFixture.h"
 
 #include <functional>
 #include <gmock/gmock.h>

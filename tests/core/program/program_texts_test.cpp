@@ -1,5 +1,5 @@
-#include "Languages.h"
-#include "ProgramTexts.h"
+#include "core/language/Languages.h"
+#include "core/program/ProgramTexts.h"
 
 #include <algorithm>
 #include <array>

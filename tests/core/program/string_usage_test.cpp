@@ -2,9 +2,9 @@
 // the other languages this program offers. IDs are found in the source tree wherever code
 // names them: uiText(N) or Str(N), a constant kStringId… = N, or a settings declaration
 // (SettingsAddTab(N, …), SettingsAddLabel(tab, N, …), SettingsAddCustomInput(tab, N, …)).
-#include "Languages.h"
-#include "ProgramStrings.h"
-#include "SprResGlobal.h"
+#include "core/language/Languages.h"
+#include "core/language/StringTable.h"
+#include "core/program/ProgramStrings.h"
 
 #include <filesystem>
 #include <fstream>

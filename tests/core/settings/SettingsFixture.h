@@ -3,9 +3,9 @@
 // A settings model declared as the program's main window declares it, with a recording
 // receiver and its own program and settings folders.
 
-#include "KelConfig.h"
-#include "KelSettingsObject.h"
-#include "TestFiles.h"
+#include "core/settings/SettingsModel.h"
+#include "core/storage/ConfigFolders.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -23,12 +23,12 @@ public:
     bool windowSizeAtLoad = false;
     const SettingsModel* model = nullptr;
 
-    void saveSettings(TDocINI& document) override {
+    void saveSettings(IniDocument& document) override {
         events.push_back("save");
         if (addPasswordSection)
             document.WriteString("password", "length", "16");
     }
-    void loadSettings(const TDocINI&) override {
+    void loadSettings(const IniDocument&) override {
         events.push_back("load");
         if (model)
             windowSizeAtLoad = model->SaveWindowSize();

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "KelTextFiles.h"
-#include "SettingsFixture.h"
+#include "core/program/CommandLine.h"
+#include "core/text/TextFiles.h"
+#include "tests/core/settings/SettingsFixture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -166,7 +166,7 @@ TEST_F(SettingsFilesTest, SavingStoresInTheChosenPlaceAndReports) {
     for (const Case& c : cases) {
         EXPECT_TRUE(model.SaveSettings(c.location, c.name, true)) << c.name;
         EXPECT_THAT(takeEvents(), ElementsAre("save", "info 137")) << c.name;
-        EXPECT_TRUE(TDocINI::CreateFromFile(pathUtf8(c.expectedFile)).SectionExists("general")) << c.name;
+        EXPECT_TRUE(IniDocument::CreateFromFile(pathUtf8(c.expectedFile)).SectionExists("general")) << c.name;
     }
 }
 
@@ -517,7 +517,7 @@ TEST_F(SettingsFilesTest, EveryFileTheProgramSavesLoadsAgain) {
 // set, say) makes the file unusable; the settings are those from before the load.
 TEST_F(SettingsFilesTest, AFailingReceiverLeavesTheSettingsAsTheyWere) {
     struct FailingReceiver : RecordingNotifications {
-        void loadSettings(const TDocINI& document) override {
+        void loadSettings(const IniDocument& document) override {
             RecordingNotifications::loadSettings(document);
             throw std::bad_alloc();
         }

@@ -1,5 +1,5 @@
-#include "KelTextFiles.h"
-#include "SettingsFixture.h"
+#include "core/text/TextFiles.h"
+#include "tests/core/settings/SettingsFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ using SettingsModelTest = SettingsFixture;
 
 TEST_F(SettingsModelTest, DeclaringBuildsTheProgramTabAndItems) {
     ASSERT_EQ(model.CustomTabCount(), 1);
-    const TSettingsTab& tab = model.tabs()[0];
+    const SettingsTab& tab = model.tabs()[0];
     EXPECT_EQ(tab.captionId, 14);
     EXPECT_EQ(tab.menuCaptionId, 14);
     EXPECT_FALSE(tab.separatorAfter);
@@ -42,7 +42,7 @@ TEST_F(SettingsModelTest, DeclaringBuildsTheProgramTabAndItems) {
     };
     ASSERT_EQ(model.items().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const TSettingsItem& item = model.items()[i];
+        const SettingsItem& item = model.items()[i];
         const Expected& want = expected[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(item.tab, 0);
@@ -68,7 +68,7 @@ TEST(SettingsDeclaring, FlagsChooseTheKindAndDefaultsTakeTheIntegerReading) {
     EXPECT_EQ(model.AddCustomInput(tab, 23, true, "count", "-12", false, 0, 60), 2);
     EXPECT_EQ(tab, 0);
 
-    const std::vector<TSettingsItem>& items = model.items();
+    const std::vector<SettingsItem>& items = model.items();
     EXPECT_EQ(items[0].kind, kItemLabel);
     EXPECT_TRUE(items[0].beside);
     EXPECT_EQ(items[0].indent, 8);
@@ -98,15 +98,15 @@ TEST_F(SettingsModelTest, DefaultDocumentHasTheItemsThenTheStorageFlagsThenTheRe
     ASSERT_TRUE(model.SaveSettings(SettingsLocation::ExplicitPath, file, false));
     EXPECT_THAT(takeEvents(), ElementsAre("save"));
 
-    TDocINI document;
+    IniDocument document;
     ASSERT_TRUE(document.LoadFromFile(file));
     std::vector<std::string> sections;
-    for (const TDocINI::Section& section : document.Sections())
+    for (const IniDocument::Section& section : document.Sections())
         sections.push_back(section.name);
     EXPECT_THAT(sections, ElementsAre("general", "settings", "password"));
 
     std::vector<std::pair<std::string, std::string>> general;
-    for (const TDocINI::Key& key : document.Sections()[0].keys)
+    for (const IniDocument::Key& key : document.Sections()[0].keys)
         general.emplace_back(key.name, unescapeIniValue(key.value));
     EXPECT_THAT(
         general,
@@ -119,7 +119,7 @@ TEST_F(SettingsModelTest, DefaultDocumentHasTheItemsThenTheStorageFlagsThenTheRe
                     std::pair<std::string, std::string>{"savecreatedpasswordsinhistory", "1"}));
 
     std::vector<std::pair<std::string, std::string>> settings;
-    for (const TDocINI::Key& key : document.Sections()[1].keys)
+    for (const IniDocument::Key& key : document.Sections()[1].keys)
         settings.emplace_back(key.name, key.value);
     EXPECT_THAT(settings, ElementsAre(std::pair<std::string, std::string>{"autosave", "0"},
                                       std::pair<std::string, std::string>{"location", "0"},
@@ -133,7 +133,7 @@ TEST_F(SettingsModelTest, TextFilesSectionIsWrittenAndReadOnlyWithItsTab) {
     const std::string file = root_.file("codepage.qks");
     ASSERT_TRUE(model.SaveSettings(SettingsLocation::ExplicitPath, file, false));
 
-    TDocINI document;
+    IniDocument document;
     ASSERT_TRUE(document.LoadFromFile(file));
     ASSERT_EQ(document.Sections().size(), 4u);
     EXPECT_EQ(document.Sections()[1].name, "textfiles");
@@ -245,7 +245,7 @@ TEST_F(SettingsModelTest, StorageFlagsAreNotReadWithoutTheSaveTab) {
     EXPECT_FALSE(model.SaveWindowSize());
 
     ASSERT_TRUE(model.SaveSettings(SettingsLocation::ExplicitPath, file, false));
-    EXPECT_FALSE(TDocINI::CreateFromFile(file).SectionExists("settings"));
+    EXPECT_FALSE(IniDocument::CreateFromFile(file).SectionExists("settings"));
 }
 
 TEST_F(SettingsModelTest, AChangedWindowSizeFlagIsAnnouncedBeforeTheDocumentArrives) {
@@ -362,7 +362,7 @@ TEST_F(SettingsModelTest, ResetRestoresDefaultsButKeepsStorageFlags) {
 
     model.ResetSettings();
     EXPECT_THAT(takeEvents(), ElementsAre("refresh", "reset"));
-    for (const TSettingsItem& item : model.items()) {
+    for (const SettingsItem& item : model.items()) {
         EXPECT_EQ(item.valueText, item.defaultText) << item.number;
         EXPECT_EQ(item.value, item.defaultValue) << item.number;
     }

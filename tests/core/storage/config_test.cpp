@@ -1,9 +1,9 @@
 // The program folder and the per-user configuration folder, the small text files kept there
 // and the configuration saver.
 
-#include "KelConfig.h"
-#include "TestFiles.h"
-#include "Utf8Path.h"
+#include "core/storage/ConfigFolders.h"
+#include "core/text/Utf8Path.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -213,7 +213,7 @@ TEST_F(ConfigFolders, NamesThatWouldLeaveTheirFolderAreRefused) {
         EXPECT_EQ(ReadKeyFromEitherFolder(bad, bad, "k", true), "");
         EXPECT_FALSE(DeleteConfigFolder(bad));
 
-        TConfigSaver saver;
+        ConfigSaver saver;
         saver.WriteString("s", "k", "saver");
         EXPECT_FALSE(saver.SaveToConfigFolder(bad, "Quillarc"));
         EXPECT_FALSE(saver.SaveToConfigFolder("new.qks", bad));
@@ -228,7 +228,7 @@ TEST_F(ConfigFolders, NamesThatWouldLeaveTheirFolderAreRefused) {
 }
 
 TEST_F(ConfigFolders, SaverWritesIntoTheChosenFolder) {
-    TConfigSaver saver;
+    ConfigSaver saver;
     saver.WriteString("s", "k", "v");
     EXPECT_TRUE(saver.SaveToConfigFolder("start.qks", "Quillarc"));
     EXPECT_EQ(readFile(configFolder() / "start.qks"), "[s]\r\nk=v\r\n");
@@ -255,7 +255,7 @@ TEST_F(ConfigFolders, LoadFromEitherFolderTriesThePreferredPlaceFirst) {
             writeFile(program_ / "start.qks", "[s]\r\nfrom=program");
         if (c.inConfig)
             writeFile(configFolder() / "start.qks", "[s]\r\nfrom=config");
-        TConfigSaver saver;
+        ConfigSaver saver;
         EXPECT_EQ(saver.LoadFromEitherFolder("start.qks", "Quillarc", c.preferProgram), c.loaded.has_value());
         EXPECT_EQ(saver.ReadString("s", "from", "<none>"), c.loaded.value_or("<none>"));
     }

@@ -1,9 +1,9 @@
 // Loading and saving documents as files.
 
-#include "KelDocINI.h"
-#include "KelTextFiles.h"
-#include "TestFiles.h"
-#include "Utf8Path.h"
+#include "core/storage/IniDocument.h"
+#include "core/text/TextFiles.h"
+#include "core/text/Utf8Path.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,26 +26,26 @@ const std::string kSettings = "#settings\r\n[s]\r\nk=\xC3\xBC\r\nn=a\\r\\nb\r\n"
 
 TEST(DocIniFile, SaveWritesTheTextAsUtf8WithoutMarkAndCreatesFolders) {
     TempFolder folder;
-    TDocINI document;
+    IniDocument document;
     document.SetText(kSettings);
     const std::string file = folder.file("new/deeper/start.qks");
     std::error_code error;
     ASSERT_TRUE(document.SaveToFile(file, error)) << error.message();
     EXPECT_EQ(readFile(file), kSettings);
 
-    TDocINI loaded;
+    IniDocument loaded;
     ASSERT_TRUE(loaded.LoadFromFile(file, error)) << error.message();
     EXPECT_FALSE(error);
     EXPECT_EQ(loaded.GetText(), kSettings);
     EXPECT_EQ(loaded.ReadString("s", "n", "-"), "a\r\nb");
-    EXPECT_EQ(TDocINI::CreateFromFile(file).ReadString("s", "k", "-"), "\xC3\xBC");
+    EXPECT_EQ(IniDocument::CreateFromFile(file).ReadString("s", "k", "-"), "\xC3\xBC");
 }
 
 TEST(DocIniFile, SaveReplacesAnOldFile) {
     TempFolder folder;
     const std::string file = folder.file("start.qks");
     writeFile(file, std::string(5000, 'x'));
-    TDocINI document;
+    IniDocument document;
     document.WriteString("s", "k", "v");
     ASSERT_TRUE(document.SaveToFile(file));
     EXPECT_EQ(readFile(file), "[s]\r\nk=v\r\n");
@@ -55,7 +55,7 @@ TEST(DocIniFile, EmptyDocumentSavesAnEmptyFile) {
     TempFolder folder;
     const std::string file = folder.file("empty.qks");
     writeFile(file, "old");
-    EXPECT_TRUE(TDocINI().SaveToFile(file));
+    EXPECT_TRUE(IniDocument().SaveToFile(file));
     EXPECT_EQ(readFile(file), "");
     EXPECT_TRUE(fs::is_regular_file(utf8Path(file)));
 }
@@ -63,7 +63,7 @@ TEST(DocIniFile, EmptyDocumentSavesAnEmptyFile) {
 // A save that cannot complete leaves whatever stood at the target.
 TEST(DocIniFile, FailedSaveLeavesTheOldContent) {
     TempFolder folder;
-    TDocINI document;
+    IniDocument document;
     document.WriteString("s", "k", "v");
     std::error_code error;
 
@@ -107,7 +107,7 @@ TEST(DocIniFile, LoadFailuresLeaveTheDocumentUnchanged) {
     };
     const Case cases[] = {{"missing.qks", false}, {"empty.qks", false}, {"folder.qks", true}};
     for (const Case& c : cases) {
-        TDocINI document;
+        IniDocument document;
         document.SetText("[s]\r\nk=v\r\n");
         std::error_code error = std::make_error_code(std::errc::interrupted);
         EXPECT_FALSE(document.LoadFromFile(folder.file(c.name), error)) << c.name;
@@ -125,7 +125,7 @@ TEST(DocIniFile, UnreadableFileReportsItsError) {
     const fs::path file = folder.path() / "secret.qks";
     writeFile(file, kSettings);
     fs::permissions(file, fs::perms::none);
-    TDocINI document;
+    IniDocument document;
     std::error_code error;
     EXPECT_FALSE(document.LoadFromFile(pathUtf8(file), error));
     EXPECT_EQ(error, std::errc::permission_denied) << error.message();
@@ -137,7 +137,7 @@ TEST(DocIniFile, LoadSkipsAUtf8MarkAndMergesIntoWhatIsThere) {
     TempFolder folder;
     const std::string file = folder.file("marked.qks");
     writeFile(file, "\xEF\xBB\xBF[s]\r\nk=new\r\n[t]\r\nx=1");
-    TDocINI document;
+    IniDocument document;
     document.SetText("[s]\r\nk=old\r\nj=gone\r\n[u]\r\ny=2");
     ASSERT_TRUE(document.LoadFromFile(file));
     EXPECT_EQ(document.GetText(), "[s]\r\nk=new\r\n[u]\r\ny=2\r\n[t]\r\nx=1\r\n");
@@ -166,7 +166,7 @@ TEST(DocIniFile, LoadReadsEveryUnicodeFormByItsByteOrderMark) {
     const std::string file = folder.file("settings.qks");
     for (const Case& c : cases) {
         writeFile(file, c.bytes);
-        TDocINI document;
+        IniDocument document;
         ASSERT_TRUE(document.LoadFromFile(file)) << c.name;
         EXPECT_EQ(document.ReadString("s", "k", "-"), c.expectedK) << c.name;
         if (c.bytes != latin1) {
@@ -179,10 +179,10 @@ TEST(DocIniFile, LoadReadsEveryUnicodeFormByItsByteOrderMark) {
 TEST(DocIniFile, Utf8FileNames) {
     TempFolder folder;
     const std::string file = folder.file("\xC3\xBC\xE6\x97\xA5/Einstellungen \xC3\xA4.qks");
-    TDocINI document;
+    IniDocument document;
     document.WriteString("s", "k", "v");
     ASSERT_TRUE(document.SaveToFile(file));
-    EXPECT_EQ(TDocINI::CreateFromFile(file).ReadString("s", "k", "-"), "v");
+    EXPECT_EQ(IniDocument::CreateFromFile(file).ReadString("s", "k", "-"), "v");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Parsing text into a document and writing it back.
 
-#include "KelDocINI.h"
+#include "core/storage/IniDocument.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,16 +20,16 @@ struct CaseName {
 
 using testing::ElementsAre;
 
-std::vector<std::string> sectionNames(const TDocINI& document) {
+std::vector<std::string> sectionNames(const IniDocument& document) {
     std::vector<std::string> names;
-    for (const TDocINI::Section& section : document.Sections())
+    for (const IniDocument::Section& section : document.Sections())
         names.push_back(section.name);
     return names;
 }
 
-std::vector<std::string> keyNames(const TDocINI::Section& section) {
+std::vector<std::string> keyNames(const IniDocument::Section& section) {
     std::vector<std::string> names;
-    for (const TDocINI::Key& key : section.keys)
+    for (const IniDocument::Key& key : section.keys)
         names.push_back(key.name);
     return names;
 }
@@ -49,11 +49,11 @@ void PrintTo(const WrittenCase& c, std::ostream* out) {
 class ParseAndWrite : public testing::TestWithParam<WrittenCase> {};
 
 TEST_P(ParseAndWrite, WritesTheNormalForm) {
-    TDocINI document;
+    IniDocument document;
     EXPECT_TRUE(document.SetText(GetParam().text));
     EXPECT_EQ(document.GetText(), GetParam().written);
 
-    TDocINI again;
+    IniDocument again;
     again.SetText(document.GetText());
     EXPECT_EQ(again.GetText(), GetParam().written) << "the normal form parses into itself";
 }
@@ -110,7 +110,7 @@ void PrintTo(const LookupCase& c, std::ostream* out) {
 class ParseAndLookUp : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(ParseAndLookUp, FindsExactlyTheKeyLines) {
-    TDocINI document;
+    IniDocument document;
     document.SetText(GetParam().text);
     std::string value;
     const bool found = document.TryReadString(GetParam().section, GetParam().key, value);
@@ -156,14 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(DocIniParse, EmptyTextChangesNothing) {
-    TDocINI document;
+    IniDocument document;
     document.WriteString("s", "k", "v");
     EXPECT_FALSE(document.SetText(""));
     EXPECT_EQ(document.GetText(), "[s]\r\nk=v\r\n");
 }
 
 TEST(DocIniParse, EmptyDocumentWritesNothing) {
-    TDocINI document;
+    IniDocument document;
     EXPECT_EQ(document.GetText(), "");
     EXPECT_TRUE(document.SetText("# only a comment line"));
     document.KeepComments = false;
@@ -171,21 +171,21 @@ TEST(DocIniParse, EmptyDocumentWritesNothing) {
 }
 
 TEST(DocIniParse, CommentsAreDroppedWhileKeepCommentsIsOff) {
-    TDocINI document;
+    IniDocument document;
     document.KeepComments = false;
     document.SetText("#top\r\n[s]\r\n#c\r\nk=v\r\n#d\r\n");
     EXPECT_EQ(document.GetText(), "[s]\r\nk=v\r\n");
 }
 
 TEST(DocIniParse, KeptCommentsAreOnlyWrittenWhileKeepCommentsIsOn) {
-    TDocINI document;
+    IniDocument document;
     document.SetText("#top\r\n[s]\r\nk=v\r\n");
     document.KeepComments = false;
     EXPECT_EQ(document.GetText(), "[s]\r\nk=v\r\n");
 }
 
 TEST(DocIniParse, CommentCharDecidesWhichLinesCannotBeKeys) {
-    TDocINI document;
+    IniDocument document;
     document.CommentChar = ';';
     document.SetText("[s]\r\n;k=v\r\n#j=w\r\n");
     EXPECT_EQ(document.IndexOfKey("s", ";k"), -1);
@@ -193,7 +193,7 @@ TEST(DocIniParse, CommentCharDecidesWhichLinesCannotBeKeys) {
 }
 
 TEST(DocIniParse, MergeReplacesTheKeysOfTheFirstSectionOfThatName) {
-    TDocINI document;
+    IniDocument document;
     document.SetText("[a]\r\nold=1\r\n[b]\r\nkeep=2\r\n[a]\r\nsecond=3\r\n");
     ASSERT_THAT(sectionNames(document), ElementsAre("a", "b", "a"));
 
@@ -208,14 +208,14 @@ TEST(DocIniParse, MergeReplacesTheKeysOfTheFirstSectionOfThatName) {
 }
 
 TEST(DocIniParse, MergeReplacesTheCommentsWithTheKeys) {
-    TDocINI document;
+    IniDocument document;
     document.SetText("#top\r\n[a]\r\nk=1\r\n#about k\r\n[b]\r\nj=2\r\n#about j\r\n");
     document.SetText("#more\r\n[a]\r\nn=3\r\n#about n\r\n");
     EXPECT_EQ(document.GetText(), "#top\r\n#more\r\n[a]\r\nn=3\r\n#about n\r\n[b]\r\nj=2\r\n#about j\r\n");
 }
 
 TEST(DocIniParse, AddedSectionsAreWrittenEvenWithoutKeys) {
-    TDocINI document;
+    IniDocument document;
     document.AddSection("s", false);
     document.AddSection("s", false);
     EXPECT_EQ(document.GetText(), "[s]\r\n");
@@ -226,7 +226,7 @@ TEST(DocIniParse, AddedSectionsAreWrittenEvenWithoutKeys) {
 }
 
 TEST(DocIniParse, IndexOfKeyLooksInTheFirstSectionThatHoldsTheKey) {
-    TDocINI document;
+    IniDocument document;
     document.SetText("[a]\r\nx=1\r\n[b]\r\ny=1\r\n[a]\r\nm=1\r\nn=1\r\nn=2\r\n");
     EXPECT_EQ(document.IndexOfSection("a"), 0);
     EXPECT_EQ(document.IndexOfSection("b"), 1);
@@ -245,13 +245,13 @@ TEST(DocIniParse, AnyBytesParse) {
         std::string(1000, '['),           std::string(1000, '='),
     };
     for (const std::string& text : cases) {
-        TDocINI document;
+        IniDocument document;
         EXPECT_TRUE(document.SetText(text));
-        TDocINI again;
+        IniDocument again;
         again.SetText(document.GetText());
         EXPECT_EQ(again.GetText(), document.GetText());
     }
-    TDocINI binary;
+    IniDocument binary;
     binary.SetText(cases[0]);
     EXPECT_EQ(binary.ReadString("s", "k", "-"), "\0\xFF\xC3("s);
 }

@@ -1,6 +1,6 @@
 // Typed reading and writing of values, escaping, deleting keys and two-dimensional arrays.
 
-#include "KelDocINI.h"
+#include "core/storage/IniDocument.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -30,9 +30,9 @@ std::size_t countOf(const std::string& text, const std::string& part) {
 // Writes the value into a document, writes the document as text and parses that text into a
 // second document, as a save and a later load would.
 std::string throughFileText(const std::string& value, std::string* text = nullptr) {
-    TDocINI written;
+    IniDocument written;
     written.WriteString("s", "k", value);
-    TDocINI read;
+    IniDocument read;
     read.SetText(written.GetText());
     if (text)
         *text = written.GetText();
@@ -130,7 +130,7 @@ class BoolReading : public testing::TestWithParam<BoolCase> {};
 
 TEST_P(BoolReading, ReadsTheIntegersOneAndZero) {
     const BoolCase& c = GetParam();
-    TDocINI document;
+    IniDocument document;
     document.WriteString("s", "other", "1");
     if (c.stored)
         document.WriteString("s", "b", *c.stored);
@@ -169,12 +169,12 @@ TEST(DocIniValues, ReadBoolTakesTheLastSectionThatHoldsTheKey) {
         {"[s]\r\nb=0\r\nb=1", true, false},
     };
     for (const Case& c : cases) {
-        TDocINI document;
+        IniDocument document;
         document.SetText(c.text);
         EXPECT_EQ(document.ReadBool("s", "b", c.defaultValue), c.expected) << c.text;
     }
     // TryReadBool keeps to the first match like every other reader.
-    TDocINI document;
+    IniDocument document;
     document.SetText("[s]\r\nb=1\r\n[s]\r\nb=0");
     bool value = false;
     EXPECT_TRUE(document.TryReadBool("s", "b", value));
@@ -208,20 +208,20 @@ TEST(DocIniValues, TryReadIntegerTakesTheTrimmedSigned32BitReading) {
         {"\xD9\xA3", std::nullopt}, // ARABIC-INDIC DIGIT THREE
     };
     for (const auto& [stored, expected] : cases) {
-        TDocINI document;
+        IniDocument document;
         document.WriteString("s", "n", stored);
         std::int32_t value = 99;
         EXPECT_EQ(document.TryReadInteger("s", "n", value), expected.has_value()) << stored;
         EXPECT_EQ(value, expected.value_or(0)) << stored;
     }
-    TDocINI empty;
+    IniDocument empty;
     std::int32_t value = 99;
     EXPECT_FALSE(empty.TryReadInteger("s", "n", value));
     EXPECT_EQ(value, 0);
 }
 
 TEST(DocIniValues, WritersStoreTextForms) {
-    TDocINI document;
+    IniDocument document;
     document.WriteBool("s", "on", true);
     document.WriteBool("s", "off", false);
     document.WriteInteger("s", "low", INT32_MIN);
@@ -234,7 +234,7 @@ TEST(DocIniValues, WritersStoreTextForms) {
 }
 
 TEST(DocIniValues, WriteStringUsesTheFirstSectionOfThatName) {
-    TDocINI document;
+    IniDocument document;
     document.SetText("[s]\r\na=1\r\n[s]\r\nk=old\r\n");
     document.WriteString("s", "k", "new");
     EXPECT_EQ(document.GetText(), "[s]\r\na=1\r\nk=new\r\n[s]\r\nk=old\r\n");
@@ -257,7 +257,7 @@ void PrintTo(const DeleteCase& c, std::ostream* out) {
 class DeletingKeys : public testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeletingKeys, RenumbersListKeys) {
-    TDocINI document;
+    IniDocument document;
     document.SetText(GetParam().text);
     EXPECT_TRUE(document.DeleteKey("s", GetParam().key));
     EXPECT_EQ(document.GetText(), GetParam().written);
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(DocIniValues, DeletingAMissingKeyChangesNothing) {
-    TDocINI document;
+    IniDocument document;
     document.SetText("[s]\r\nk=v");
     EXPECT_FALSE(document.DeleteKey("s", "K"));
     EXPECT_FALSE(document.DeleteKey("t", "k"));
@@ -294,7 +294,7 @@ TEST(DocIniValues, DeletingAMissingKeyChangesNothing) {
 }
 
 TEST(DocIniValues, DeleteKeysWithPrefixWorksOnTheFirstSectionOfThatName) {
-    TDocINI document;
+    IniDocument document;
     document.SetText("[s]\r\np|0=a\r\nq=1\r\np|1=b\r\npx=2\r\n[s]\r\np|2=c");
     EXPECT_TRUE(document.DeleteKeysWithPrefix("s", "p|"));
     EXPECT_EQ(document.GetText(), "[s]\r\nq=1\r\npx=2\r\n[s]\r\np|2=c\r\n");
@@ -305,7 +305,7 @@ TEST(DocIniValues, DeleteKeysWithPrefixWorksOnTheFirstSectionOfThatName) {
 using Rows = std::vector<std::vector<std::string>>;
 
 TEST(DocIniArray2D, WritesOneKeyPerCellAndReadsTheRowsBack) {
-    TDocINI document;
+    IniDocument document;
     const Rows rows{{"a", "b"}, {"c"}};
     document.WriteArray2D("s", "p", rows);
     EXPECT_EQ(document.GetText(), "[s]\r\np|0|0=a\r\np|0|1=b\r\np|1|0=c\r\n");
@@ -315,10 +315,10 @@ TEST(DocIniArray2D, WritesOneKeyPerCellAndReadsTheRowsBack) {
 }
 
 TEST(DocIniArray2D, CellsRoundTripThroughTheFileText) {
-    TDocINI written;
+    IniDocument written;
     const Rows rows{{"", "two\r\nlines", "bar|in|text"}, {"\\r"}};
     written.WriteArray2D("s", "p", rows);
-    TDocINI read;
+    IniDocument read;
     read.SetText(written.GetText());
     Rows result;
     EXPECT_TRUE(read.ReadArray2D("s", "p", result));
@@ -326,7 +326,7 @@ TEST(DocIniArray2D, CellsRoundTripThroughTheFileText) {
 }
 
 TEST(DocIniArray2D, RewritingReplacesTheWholeArrayAndNothingElse) {
-    TDocINI document;
+    IniDocument document;
     document.SetText(
         "[s]\r\ncolor|0=red\r\ncolor|1=blue\r\np|0|0=a\r\np|0|1=b\r\np|1|0=c\r\npp|0|0=z\r\nq=1");
     document.WriteArray2D("s", "p", Rows{{"new"}});
@@ -346,7 +346,7 @@ TEST(DocIniArray2D, ReadingEndsAtTheFirstMissingCell) {
         {"[t]\r\np|0|0=a", Rows{}},
     };
     for (const auto& [text, rows] : cases) {
-        TDocINI document;
+        IniDocument document;
         document.SetText(text);
         Rows read{{"stale"}};
         EXPECT_EQ(document.ReadArray2D("s", "p", read), !rows.empty()) << text;

@@ -1,4 +1,4 @@
-#include "Strength.h"
+#include "core/strength/Strength.h"
 
 #include <gtest/gtest.h>
 

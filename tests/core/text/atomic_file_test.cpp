@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "core/text/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "KelTextFiles.h"
+#include "core/text/TextFiles.h"
 
 #include <gtest/gtest.h>
 #include <string>

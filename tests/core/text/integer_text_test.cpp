@@ -1,6 +1,6 @@
 // The integer reading shared by settings values and inputs.
 
-#include "IntegerText.h"
+#include "core/text/IntegerText.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "KelTextFiles.h"
-#include "TextTestSupport.h"
+#include "core/text/TextFiles.h"
+#include "tests/core/text/TextTestSupport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ColumnText.h"
+#include "gui/layout/ColumnText.h"
 
 #include <gmock/gmock.h>
 

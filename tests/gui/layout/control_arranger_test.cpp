@@ -1,4 +1,4 @@
-#include "KelControlArranger.h"
+#include "gui/layout/ControlArranger.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ int sixPerCharacter(std::string_view caption) {
 struct ArrangeCase {
     const char* name;
     std::vector<ArrangedRect> controls; // sizes in, positions out
-    std::function<void(TControlArranger&, std::vector<ArrangedRect>&)> steps;
+    std::function<void(ControlArranger&, std::vector<ArrangedRect>&)> steps;
     std::vector<ArrangedRect> expected;
     int bottom;
 };
@@ -25,7 +25,7 @@ class ArrangerTest : public testing::TestWithParam<ArrangeCase> {};
 
 TEST_P(ArrangerTest, PlacesControls) {
     const ArrangeCase& c = GetParam();
-    TControlArranger arranger(sixPerCharacter);
+    ControlArranger arranger(sixPerCharacter);
     std::vector<ArrangedRect> controls = c.controls;
     arranger.StartTab();
     c.steps(arranger, controls);
@@ -43,12 +43,12 @@ TEST_P(ArrangerTest, PlacesControls) {
 const ArrangeCase kArrangeCases[] = {
     {"FirstBelowStartsAtTheStartPosition",
      {{0, 0, 50, 20}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) { a.AddBelow(r[0]); },
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) { a.AddBelow(r[0]); },
      {{12, 16, 50, 20}},
      16 + 20 + 7},
     {"BelowLeavesSevenPixels",
      {{0, 0, 50, 20}, {0, 0, 80, 13}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) {
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) {
          a.AddBelow(r[0]);
          a.AddBelow(r[1]);
      },
@@ -56,7 +56,7 @@ const ArrangeCase kArrangeCases[] = {
      43 + 13 + 7},
     {"GroupSpaceAddsTwelve",
      {{0, 0, 50, 20}, {0, 0, 50, 20}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) {
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) {
          a.AddBelow(r[0]);
          a.GroupSpace();
          a.AddBelow(r[1]);
@@ -65,7 +65,7 @@ const ArrangeCase kArrangeCases[] = {
      55 + 20 + 7},
     {"BesideAdvancesBySevenAndKeepsTheTop",
      {{0, 0, 50, 20}, {0, 0, 30, 10}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) {
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) {
          a.AddBelow(r[0]);
          a.AddBeside(r[1]);
      },
@@ -73,7 +73,7 @@ const ArrangeCase kArrangeCases[] = {
      16 + 10 + 7},
     {"NewRowReturnsToTheLeftWithoutMovingDown",
      {{0, 0, 50, 20}, {0, 0, 30, 10}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) {
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) {
          a.AddBelow(r[0]);
          a.NewRow();
          a.AddBeside(r[1]);
@@ -82,7 +82,7 @@ const ArrangeCase kArrangeCases[] = {
      16 + 10 + 7},
     {"RowCentresOnItsTallestControl",
      {{0, 0, 50, 20}, {0, 0, 60, 25}, {0, 0, 40, 14}, {0, 0, 70, 17}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) {
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) {
          a.AddBelow(r[0]);
          a.AddRow({&r[1], &r[2], &r[3]});
      },
@@ -90,14 +90,14 @@ const ArrangeCase kArrangeCases[] = {
      43 + 25 + 7},
     {"RowAtTheStartDoesNotMoveDown",
      {{0, 0, 60, 21}, {0, 0, 40, 16}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) {
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) {
          a.AddRow({&r[0], &r[1]});
      },
      {{12, 16, 60, 21}, {79, 18, 40, 16}},
      16 + 21 + 7},
     {"StretchSpansToTheWidthMinusTheLeft",
      {{0, 0, 100, 21}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) {
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) {
          a.AddBelow(r[0]);
          EXPECT_EQ(a.Stretch(r[0], 700), 12);
      },
@@ -105,7 +105,7 @@ const ArrangeCase kArrangeCases[] = {
      16 + 21 + 7},
     {"StartTabForgetsThePreviousPage",
      {{0, 0, 50, 20}, {0, 0, 50, 20}},
-     [](TControlArranger& a, std::vector<ArrangedRect>& r) {
+     [](ControlArranger& a, std::vector<ArrangedRect>& r) {
          a.AddBelow(r[0]);
          a.AddBeside(r[0]);
          a.StartTab();
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, ArrangerTest, testing::ValuesIn(kArrangeCas
                          });
 
 TEST(ArrangerFitButton, TakesTheCaptionPlusPaddingButAtLeastSeventyFive) {
-    TControlArranger arranger(sixPerCharacter);
+    ControlArranger arranger(sixPerCharacter);
     struct Case {
         std::string caption;
         int width;

@@ -1,4 +1,4 @@
-#include "DialogText.h"
+#include "gui/layout/DialogText.h"
 
 #include <gmock/gmock.h>
 #include <string>

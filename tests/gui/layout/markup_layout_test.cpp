@@ -1,5 +1,5 @@
-#include "MarkupLayout.h"
-#include "MarkupLinks.h"
+#include "gui/layout/MarkupLayout.h"
+#include "gui/layout/MarkupLinks.h"
 
 #include <gmock/gmock.h>
 #include <map>

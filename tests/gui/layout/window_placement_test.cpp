@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "gui/layout/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

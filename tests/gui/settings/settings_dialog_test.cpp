@@ -1,12 +1,12 @@
-#include "CheckBoxML.h"
-#include "KelConfig.h"
-#include "KelSettingsObject.h"
-#include "Languages.h"
-#include "ModalSeam.h"
-#include "SOWindow.h"
-#include "SprResGlobal.h"
-#include "TestFiles.h"
-#include "UiText.h"
+#include "core/language/Languages.h"
+#include "core/language/StringTable.h"
+#include "core/storage/ConfigFolders.h"
+#include "gui/settings/SettingsDialog.h"
+#include "gui/settings/SettingsObject.h"
+#include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/MultiLineButtons.h"
+#include "gui/widgets/UiText.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,7 +34,7 @@ struct ShownBox {
 };
 
 // Closes and frees the settings window as its close box does.
-void closeWindow(TSOWindow* window) {
+void closeWindow(SettingsDialog* window) {
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -77,13 +77,13 @@ protected:
         model.AddLabel(0, 19, true, false, 0, 0);
         model.AddCheckBox(0, 3, false, "atleastone", true, false, 0);
 
-        QObject::connect(&settings, &TSettingsObj::CustomControlChanged,
+        QObject::connect(&settings, &SettingsObject::CustomControlChanged,
                          [this](int item, const std::string& text, std::int32_t) {
                              changes.push_back(
                                  QStringLiteral("%1 %2").arg(item).arg(QString::fromStdString(text)));
                          });
-        QObject::connect(&settings, &TSettingsObj::ProfilesChanged, [this] { ++profileChanges; });
-        QObject::connect(&settings, &TSettingsObj::LanguageChanged,
+        QObject::connect(&settings, &SettingsObject::ProfilesChanged, [this] { ++profileChanges; });
+        QObject::connect(&settings, &SettingsObject::LanguageChanged,
                          [this](int language) { languageChanges.push_back(language); });
     }
     ~SettingsDialogTest() override {
@@ -92,7 +92,7 @@ protected:
         LoadLanguage(0);
     }
 
-    TSOWindow* window() { return settings.window(); }
+    SettingsDialog* window() { return settings.window(); }
     QWidget* page() { return window()->pc()->currentWidget(); }
     template <class T = QWidget> T* control(const char* name) {
         return window()->findChild<T*>(QString::fromLatin1(name));
@@ -105,7 +105,7 @@ protected:
     std::string configFile(const char* name) { return GetConfigFolder("Quillarc") + name; }
 
     test::TempFolder folder_;
-    TSettingsObj settings;
+    SettingsObject settings;
     QStringList changes;
     QStringList typedAnswers; // what the text-input and list prompts answer, in order
     int profileChanges = 0;
@@ -164,7 +164,7 @@ TEST_F(SettingsDialogTest, SystemIntegrationShowsOnlyTheSectionsSwitchedOn) {
 
 TEST_F(SettingsDialogTest, ASecondCallSwitchesPagesWithoutRebuilding) {
     settings.ShowSettingsDialog(0);
-    TSOWindow* first = window();
+    SettingsDialog* first = window();
     control<QLineEdit>("ed3")->setText(QStringLiteral("13579"));
 
     settings.ShowSettingsDialog(7002);
@@ -278,7 +278,7 @@ TEST_F(SettingsDialogTest, APageTallerThanTheScreenLeavesTheWindowOnTheScreen) {
 TEST_F(SettingsDialogTest, AtTheSmallestWidthALongOptionWrapsInsideThePage) {
     settings.model().AddCheckBox(0, 649, false, "long", false, false, 0);
     settings.ShowSettingsDialog(0);
-    auto* box = control<TCheckBoxML>("cb7");
+    auto* box = control<MultiLineCheckBox>("cb7");
     ASSERT_NE(box, nullptr);
     const int oneLine = box->height();
     ASSERT_LE(box->geometry().right() + 1, page()->width() - 12) << "the usual width holds it on one line";
@@ -300,7 +300,7 @@ TEST_F(SettingsDialogTest, EscClosesTheWindowAsItsCloseBoxDoes) {
     for (const bool inAnEdit : {false, true}) {
         SCOPED_TRACE(inAnEdit ? "focus in an edit" : "the window");
         settings.ShowSettingsDialog(0);
-        const QPointer<TSOWindow> shown = window();
+        const QPointer<SettingsDialog> shown = window();
         control<QLineEdit>("ed3")->setText(QStringLiteral("2468"));
         QTest::keyClick(inAnEdit ? control("ed3") : static_cast<QWidget*>(shown), Qt::Key_Escape);
         EXPECT_FALSE(shown->isVisible());

@@ -1,8 +1,8 @@
-#include "KelConfig.h"
-#include "KelSettingsObject.h"
-#include "ModalSeam.h"
-#include "SprResGlobal.h"
-#include "TestFiles.h"
+#include "core/language/StringTable.h"
+#include "core/storage/ConfigFolders.h"
+#include "gui/settings/SettingsObject.h"
+#include "gui/widgets/ModalSeam.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -28,27 +28,27 @@ protected:
         settings.model().AddTab(14, "general");
         settings.model().AddCustomInput(0, 311, false, "digits", "0123456789", false, 0, -1);
 
-        QObject::connect(&settings, &TSettingsObj::SaveSettingsRequested, [this](TDocINI& document) {
+        QObject::connect(&settings, &SettingsObject::SaveSettingsRequested, [this](IniDocument& document) {
             signals.push_back(QStringLiteral("save"));
             document.WriteString("password", "length", "16");
         });
-        QObject::connect(&settings, &TSettingsObj::SettingsLoaded, [this](const TDocINI& document) {
+        QObject::connect(&settings, &SettingsObject::SettingsLoaded, [this](const IniDocument& document) {
             signals.push_back(QStringLiteral("loaded ") +
                               QString::fromStdString(document.ReadString("password", "length", "")));
         });
-        QObject::connect(&settings, &TSettingsObj::SettingsReset,
+        QObject::connect(&settings, &SettingsObject::SettingsReset,
                          [this] { signals.push_back(QStringLiteral("reset")); });
         QObject::connect(
-            &settings, &TSettingsObj::CustomControlChanged,
+            &settings, &SettingsObject::CustomControlChanged,
             [this](int item, const std::string& text, std::int32_t value) {
                 signals.push_back(
                     QStringLiteral("change %1 %2 %3").arg(item).arg(QString::fromStdString(text)).arg(value));
             });
-        QObject::connect(&settings, &TSettingsObj::SaveSettingsChanged,
+        QObject::connect(&settings, &SettingsObject::SaveSettingsChanged,
                          [this] { signals.push_back(QStringLiteral("flags")); });
-        QObject::connect(&settings, &TSettingsObj::ProfilesChanged,
+        QObject::connect(&settings, &SettingsObject::ProfilesChanged,
                          [this] { signals.push_back(QStringLiteral("profiles")); });
-        QObject::connect(&settings, &TSettingsObj::DialogRefreshRequested,
+        QObject::connect(&settings, &SettingsObject::DialogRefreshRequested,
                          [this] { signals.push_back(QStringLiteral("refresh")); });
     }
     ~SettingsObjectTest() override {
@@ -57,7 +57,7 @@ protected:
     }
 
     test::TempFolder folder_;
-    TSettingsObj settings;
+    SettingsObject settings;
     QStringList signals;
     std::vector<ShownBox> boxes;
     ScopedModalAnswerer answerer_{[this](QDialog& dialog) {

@@ -1,13 +1,13 @@
-#include "ColumnLabel.h"
-#include "FreedesktopFiles.h"
-#include "KelConfig.h"
-#include "KelSettingsObject.h"
-#include "ModalSeam.h"
-#include "SOWindow.h"
-#include "SprResGlobal.h"
-#include "SystemIntegration.h"
-#include "SystemIntegrationDialogs.h"
-#include "TestFiles.h"
+#include "core/language/StringTable.h"
+#include "core/platform/FreedesktopFiles.h"
+#include "core/platform/SystemIntegration.h"
+#include "core/storage/ConfigFolders.h"
+#include "gui/settings/SettingsDialog.h"
+#include "gui/settings/SettingsObject.h"
+#include "gui/settings/SystemIntegrationDialogs.h"
+#include "gui/widgets/ColumnLabel.h"
+#include "gui/widgets/ModalSeam.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,7 +69,7 @@ protected:
     test::ScopedEnv configDirs_;
     test::ScopedEnv dataHome_;
     test::ScopedEnv desktop_;
-    TSettingsObj settings;
+    SettingsObject settings;
     std::vector<ShownBox> boxes;
     // Answers the dialog under test; message boxes are recorded and closed.
     std::function<int(QDialog&)> onDialog = [](QDialog&) { return int(QDialog::Rejected); };
@@ -205,7 +205,7 @@ struct Row {
 };
 
 Row shownRow(QDialog& dialog) {
-    return {child<TColumnLabel>(dialog, "la_status0")->text(),
+    return {child<ColumnLabel>(dialog, "la_status0")->text(),
             !child<QWidget>(dialog, "bt_associate0")->isHidden(),
             !child<QWidget>(dialog, "bt_delete0")->isHidden()};
 }

@@ -2,7 +2,7 @@
 // It prints what happens to it, one line each, fields separated by tabs:
 //
 //   instance_manager_peer manager <program id> [parameters...]
-//     TInstanceManager alone, a later start notifying the first one.
+//     InstanceManager alone, a later start notifying the first one.
 //     Prints "check<TAB>0|1" (another instance runs), then, as the first instance,
 //     "activate" and "parameters<TAB>0|1<TAB><parameter>..." for each later start.
 //   instance_manager_peer program <batch processor 0|1> [parameters...]
@@ -12,8 +12,8 @@
 //
 // A first instance runs until its standard input closes and then prints "end".
 
-#include "KelInstanceManager.h"
-#include "OrbProgObj.h"
+#include "gui/program/ProgramObject.h"
+#include "gui/startup/InstanceManager.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,8 +24,8 @@
 
 namespace {
 
-using quillarc::TInstanceManager;
-using quillarc::TOrbProgObj;
+using quillarc::InstanceManager;
+using quillarc::ProgramObject;
 
 void print(const QStringList& fields) {
     std::fputs((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
@@ -66,14 +66,14 @@ int runAsFirstInstance() {
 
 int runManager(const QString& programId, const QStringList& parameters) {
     QWidget window;
-    TInstanceManager manager(programId, &window);
+    InstanceManager manager(programId, &window);
     manager.NotifyOther = true;
     const bool otherRuns = manager.CheckOtherInstance(parameters);
     print({QStringLiteral("check"), flag(otherRuns)});
     if (otherRuns)
         return 0;
-    QObject::connect(&manager, &TInstanceManager::OnActivate, [] { print({QStringLiteral("activate")}); });
-    QObject::connect(&manager, &TInstanceManager::OnParameters, [](bool batch, const QStringList& received) {
+    QObject::connect(&manager, &InstanceManager::OnActivate, [] { print({QStringLiteral("activate")}); });
+    QObject::connect(&manager, &InstanceManager::OnParameters, [](bool batch, const QStringList& received) {
         print(QStringList{QStringLiteral("parameters"), flag(batch)} + received);
     });
     return runAsFirstInstance();
@@ -83,13 +83,13 @@ int runProgram(bool batchProcessor, const QStringList& parameters) {
     QMainWindow window;
     ShowWatcher watcher;
     window.installEventFilter(&watcher);
-    auto* program = new TOrbProgObj(&window);
+    auto* program = new ProgramObject(&window);
     program->ProgID = "Quillarc";
     program->AllowMultipleInstances = false;
     program->EnableBatchProcessor = batchProcessor;
     program->ShowWarningIfAppIsNotExtracted = false;
     program->SplashScreenAutoShow = false;
-    QObject::connect(program, &TOrbProgObj::OnNewInstance, [](bool batch, const QStringList& received) {
+    QObject::connect(program, &ProgramObject::OnNewInstance, [](bool batch, const QStringList& received) {
         print(QStringList{QStringLiteral("newinstance"), flag(batch)} + received);
     });
     const bool goesOn = program->StartProgram(parameters);

@@ -1,4 +1,4 @@
-#include "KelInstanceManager.h"
+#include "gui/startup/InstanceManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,8 +39,8 @@ class InstanceNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(InstanceNameTest, NamesCarryTheIdentifiersLettersAndDigitsAndOneSharedSuffix) {
     const NameCase& c = GetParam();
-    const TInstanceManager manager(c.programId, nullptr);
-    const TInstanceManager other(QStringLiteral("Other"), nullptr);
+    const InstanceManager manager(c.programId, nullptr);
+    const InstanceManager other(QStringLiteral("Other"), nullptr);
     const QString mutexStart = QStringLiteral("VRN") + c.id + QLatin1Char('M');
     const QString mappingStart = QStringLiteral("VRN") + c.id + QLatin1Char('F');
     ASSERT_TRUE(manager.MutexName().startsWith(mutexStart)) << manager.MutexName().toStdString();
@@ -238,10 +238,10 @@ TEST_F(InstanceProcessTest, SilentCallersDoNotHoldTheFirstInstancesEventLoop) {
     // The first instance is this process, on the test's event loop, as in a program's window.
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
     const QString id = QStringLiteral("Loop Test");
-    TInstanceManager manager(id, nullptr);
+    InstanceManager manager(id, nullptr);
     ASSERT_FALSE(manager.CheckOtherInstance({}));
     QStringList received;
-    QObject::connect(&manager, &TInstanceManager::OnParameters,
+    QObject::connect(&manager, &InstanceManager::OnParameters,
                      [&received](bool, const QStringList& parameters) { received = parameters; });
 
     std::vector<std::unique_ptr<SilentCaller>> silent;

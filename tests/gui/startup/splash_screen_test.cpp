@@ -1,9 +1,9 @@
-#include "KelSplashScreen.h"
-#include "Languages.h"
-#include "OrbProgObj.h"
-#include "ProgramPictures.h"
-#include "SprResGlobal.h"
-#include "TestFiles.h"
+#include "core/language/Languages.h"
+#include "core/language/StringTable.h"
+#include "gui/program/ProgramObject.h"
+#include "gui/startup/SplashScreen.h"
+#include "resources/ProgramPictures.h"
+#include "tests/support/TestFiles.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -21,17 +21,17 @@ QPixmap filled(QColor colour, int size = 200) {
 }
 
 QImage shownPicture() {
-    return TSplashScreen::current()->picture()->pixmap().toImage();
+    return SplashScreen::current()->picture()->pixmap().toImage();
 }
 
 class SplashScreenTest : public testing::Test {
 protected:
-    void TearDown() override { delete TSplashScreen::current(); }
+    void TearDown() override { delete SplashScreen::current(); }
 };
 
 TEST_F(SplashScreenTest, ShowsThePictureCentredAndClosesAtTheFifthTick) {
-    TSplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::red));
-    TSplashScreen* splash = TSplashScreen::current();
+    SplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::red));
+    SplashScreen* splash = SplashScreen::current();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->timer()->interval(), 500);
@@ -40,78 +40,78 @@ TEST_F(SplashScreenTest, ShowsThePictureCentredAndClosesAtTheFifthTick) {
     EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-    for (int tick = 1; tick < TSplashScreen::kTicks; ++tick) {
+    for (int tick = 1; tick < SplashScreen::kTicks; ++tick) {
         splash->timerTick();
-        ASSERT_EQ(TSplashScreen::current(), splash) << "closed after tick " << tick;
+        ASSERT_EQ(SplashScreen::current(), splash) << "closed after tick " << tick;
     }
     splash->timerTick();
-    EXPECT_EQ(TSplashScreen::current(), nullptr);
+    EXPECT_EQ(SplashScreen::current(), nullptr);
 }
 
 TEST_F(SplashScreenTest, ItsOwnTimerClosesIt) {
-    TSplashScreen::ShowSplashScreen(25, QString(), filled(Qt::red));
-    ASSERT_NE(TSplashScreen::current(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([] { return TSplashScreen::current() == nullptr; }));
+    SplashScreen::ShowSplashScreen(25, QString(), filled(Qt::red));
+    ASSERT_NE(SplashScreen::current(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return SplashScreen::current() == nullptr; }));
 }
 
 TEST_F(SplashScreenTest, AClickClosesItAtOnceAndALaterCallMakesANewOne) {
-    TSplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::red));
-    TSplashScreen* first = TSplashScreen::current();
+    SplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::red));
+    SplashScreen* first = SplashScreen::current();
     ASSERT_NE(first, nullptr);
     QTest::mouseClick(first->picture(), Qt::LeftButton);
-    EXPECT_EQ(TSplashScreen::current(), nullptr);
+    EXPECT_EQ(SplashScreen::current(), nullptr);
     EXPECT_EQ(first->tickCount(), 0);
 
-    TSplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::blue));
-    ASSERT_NE(TSplashScreen::current(), nullptr);
+    SplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::blue));
+    ASSERT_NE(SplashScreen::current(), nullptr);
     EXPECT_EQ(shownPicture().pixelColor(0, 0), QColor(Qt::blue));
 }
 
 TEST_F(SplashScreenTest, AnOpenSplashIsOnlyBroughtBack) {
-    TSplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::red));
-    TSplashScreen* first = TSplashScreen::current();
+    SplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::red));
+    SplashScreen* first = SplashScreen::current();
     first->hide();
-    TSplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::blue));
-    EXPECT_EQ(TSplashScreen::current(), first);
+    SplashScreen::ShowSplashScreen(2500, QString(), filled(Qt::blue));
+    EXPECT_EQ(SplashScreen::current(), first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(shownPicture().pixelColor(0, 0), QColor(Qt::red));
 }
 
 TEST_F(SplashScreenTest, ADurationBelowTheTickCountNeverTicks) {
-    TSplashScreen::ShowSplashScreen(4, QString(), filled(Qt::red));
-    TSplashScreen* splash = TSplashScreen::current();
+    SplashScreen::ShowSplashScreen(4, QString(), filled(Qt::red));
+    SplashScreen* splash = SplashScreen::current();
     ASSERT_NE(splash, nullptr);
     EXPECT_FALSE(splash->timer()->isActive());
     QTest::qWait(20);
-    EXPECT_EQ(TSplashScreen::current(), splash);
+    EXPECT_EQ(SplashScreen::current(), splash);
     EXPECT_EQ(splash->tickCount(), 0);
 }
 
 TEST_F(SplashScreenTest, AResourcePictureComesBeforeTheGivenOne) {
-    TSplashScreen::ShowSplashScreen(2500, QString::fromLatin1(kSplashPictureEN), filled(Qt::red, 10));
-    ASSERT_NE(TSplashScreen::current(), nullptr);
-    EXPECT_EQ(TSplashScreen::current()->picture()->pixmap().size(), QSize(200, 200));
+    SplashScreen::ShowSplashScreen(2500, QString::fromLatin1(kSplashPictureEN), filled(Qt::red, 10));
+    ASSERT_NE(SplashScreen::current(), nullptr);
+    EXPECT_EQ(SplashScreen::current()->picture()->pixmap().size(), QSize(200, 200));
 }
 
 TEST_F(SplashScreenTest, AMissingResourceFallsBackToTheGivenPicture) {
-    TSplashScreen::ShowSplashScreen(2500, QStringLiteral(":/pictures/none.jpg"), filled(Qt::red, 10));
-    ASSERT_NE(TSplashScreen::current(), nullptr);
+    SplashScreen::ShowSplashScreen(2500, QStringLiteral(":/pictures/none.jpg"), filled(Qt::red, 10));
+    ASSERT_NE(SplashScreen::current(), nullptr);
     EXPECT_EQ(shownPicture().pixelColor(0, 0), QColor(Qt::red));
 }
 
 TEST_F(SplashScreenTest, NoPictureNoSplash) {
-    TSplashScreen::ShowSplashScreen(2500, QString(), QPixmap());
-    EXPECT_EQ(TSplashScreen::current(), nullptr);
+    SplashScreen::ShowSplashScreen(2500, QString(), QPixmap());
+    EXPECT_EQ(SplashScreen::current(), nullptr);
 }
 
 // The program object picks the picture by language and shows the splash during start-up.
 class ProgramSplashTest : public testing::Test {
 protected:
     void SetUp() override { LoadLanguage(kLanguageEnglish); }
-    void TearDown() override { delete TSplashScreen::current(); }
+    void TearDown() override { delete SplashScreen::current(); }
 
     QMainWindow window;
-    TOrbProgObj* program = new TOrbProgObj(&window);
+    ProgramObject* program = new ProgramObject(&window);
 };
 
 struct PictureCase {
@@ -133,10 +133,10 @@ TEST_P(ProgramPictureTest, ChoosesTheGermanPictureOnlyInGermanAndWhenSet) {
     program->ApplyLanguage(c.language);
     program->ShowSplashScreen();
     if (!c.expected.isValid()) {
-        EXPECT_EQ(TSplashScreen::current(), nullptr);
+        EXPECT_EQ(SplashScreen::current(), nullptr);
         return;
     }
-    ASSERT_NE(TSplashScreen::current(), nullptr);
+    ASSERT_NE(SplashScreen::current(), nullptr);
     EXPECT_EQ(shownPicture().pixelColor(0, 0), c.expected);
 }
 
@@ -170,14 +170,14 @@ TEST_F(ProgramSplashTest, PicturesNamedByFileAreReadWhenFirstShown) {
     ASSERT_TRUE(filled(Qt::yellow).save(german));
     program->ApplyLanguage(kLanguageGerman);
     program->ShowSplashScreen();
-    ASSERT_NE(TSplashScreen::current(), nullptr);
+    ASSERT_NE(SplashScreen::current(), nullptr);
     EXPECT_EQ(shownPicture().pixelColor(0, 0), QColor(Qt::yellow));
-    delete TSplashScreen::current();
+    delete SplashScreen::current();
 
     // English has no file: no splash, and the German picture is not taken in its place.
     program->ApplyLanguage(kLanguageEnglish);
     program->ShowSplashScreen();
-    EXPECT_EQ(TSplashScreen::current(), nullptr);
+    EXPECT_EQ(SplashScreen::current(), nullptr);
 }
 
 struct StartCase {
@@ -195,7 +195,7 @@ TEST_P(StartSplashTest, StartUpShowsTheSplashOnlyWhenTheWindowIsShown) {
     program->SplashScreenAutoShow = c.autoShow;
     program->ImgSplashScreenEN = filled(Qt::blue);
     program->StartProgram(c.arguments);
-    EXPECT_EQ(TSplashScreen::current() != nullptr, c.splash);
+    EXPECT_EQ(SplashScreen::current() != nullptr, c.splash);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartSplashTest,

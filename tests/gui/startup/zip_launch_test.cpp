@@ -1,4 +1,4 @@
-#include "ZipLaunch.h"
+#include "gui/startup/ZipLaunch.h"
 
 #include <gtest/gtest.h>
 #include <string>

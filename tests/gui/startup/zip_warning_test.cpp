@@ -1,8 +1,8 @@
-#include "Languages.h"
-#include "ModalSeam.h"
-#include "SprResGlobal.h"
-#include "UiText.h"
-#include "ZipLaunch.h"
+#include "core/language/Languages.h"
+#include "core/language/StringTable.h"
+#include "gui/startup/ZipLaunch.h"
+#include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/UiText.h"
 
 #include <QDialog>
 #include <QMessageBox>

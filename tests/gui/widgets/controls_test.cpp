@@ -1,8 +1,8 @@
-#include "CheckBoxML.h"
-#include "CustomControls.h"
-#include "PaddingButton.h"
-#include "RawPanel.h"
-#include "StretchImage.h"
+#include "gui/layout/CustomControls.h"
+#include "gui/widgets/MultiLineButtons.h"
+#include "gui/widgets/PaddingButton.h"
+#include "gui/widgets/RawPanel.h"
+#include "gui/widgets/StretchImage.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -104,8 +104,8 @@ TEST(PaddedButtonSize, IsTheCaptionPlusPaddingOnBothSides) {
 TEST(StretchGeometry, PlacesThePictureByOrientation) {
     struct Case {
         int controlWidth, controlHeight, imageWidth, imageHeight;
-        TOrientationHorizontal horizontal;
-        TOrientationVertical vertical;
+        HorizontalPlacement horizontal;
+        VerticalPlacement vertical;
         ImageOrigin origin;
     };
     for (const Case& c : {
@@ -144,8 +144,8 @@ TEST(StretchGeometry, OutsideThePictureTheNearestEdgeGivesTheColour) {
             << c.controlIndex << " from " << c.origin << " size " << c.size;
 }
 
-TEST(TPaddingButton, SizesItselfToCaptionAndPadding) {
-    TPaddingButton button(QStringLiteral("Load Settings File..."));
+TEST(PaddingButton, SizesItselfToCaptionAndPadding) {
+    PaddingButton button(QStringLiteral("Load Settings File..."));
     const QFontMetrics metrics(button.font());
     const int captionWidth = metrics.horizontalAdvance(QStringLiteral("Load Settings File..."));
     EXPECT_EQ(button.PaddingHorizontal(), 12);
@@ -170,8 +170,8 @@ TEST(TPaddingButton, SizesItselfToCaptionAndPadding) {
     EXPECT_EQ(button.width(), metrics.horizontalAdvance(QStringLiteral("Save")) + 40) << "no auto size";
 }
 
-TEST(TPaddingButton, FollowsItsFont) {
-    TPaddingButton button(QStringLiteral("Save"));
+TEST(PaddingButton, FollowsItsFont) {
+    PaddingButton button(QStringLiteral("Save"));
     QFont larger = button.font();
     larger.setPointSize(larger.pointSize() * 2);
     button.setFont(larger);
@@ -180,16 +180,16 @@ TEST(TPaddingButton, FollowsItsFont) {
               QSize(metrics.horizontalAdvance(QStringLiteral("Save")) + 24, metrics.height() + 6));
 }
 
-// The twins TCheckBoxML and TRadioButtonML share every rule.
+// The twins MultiLineCheckBox and MultiLineRadioButton share every rule.
 template <class Button> class MultiLineButtonTest : public testing::Test {
 protected:
-    static constexpr bool isCheckBox = std::is_same_v<Button, TCheckBoxML>;
+    static constexpr bool isCheckBox = std::is_same_v<Button, MultiLineCheckBox>;
 
     // Holds the control without a layout, like the settings pages do.
     QWidget page;
 };
 
-using MultiLineButtons = testing::Types<TCheckBoxML, TRadioButtonML>;
+using MultiLineButtons = testing::Types<MultiLineCheckBox, MultiLineRadioButton>;
 TYPED_TEST_SUITE(MultiLineButtonTest, MultiLineButtons);
 
 TYPED_TEST(MultiLineButtonTest, NarrowedBelowCaptionAndBoxRoomItGrowsToTwoLines) {
@@ -274,21 +274,21 @@ TYPED_TEST(MultiLineButtonTest, InALayoutTheHeightFollowsTheGivenWidth) {
     EXPECT_EQ(button->height(), 2 * metrics.height());
 }
 
-TEST(TRawPanel, StartsAsAPlainHundredPixelSquare) {
-    TRawPanel panel;
+TEST(RawPanel, StartsAsAPlainHundredPixelSquare) {
+    RawPanel panel;
     EXPECT_EQ(panel.size(), QSize(100, 100));
     EXPECT_EQ(panel.focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(panel.Color(), TRawPanel::kColorDefault);
+    EXPECT_EQ(panel.Color(), RawPanel::kColorDefault);
     EXPECT_FALSE(panel.autoFillBackground());
     EXPECT_FALSE(panel.AutoSize());
 }
 
-TEST(TRawPanel, ClickComesOnThePressForEveryButton) {
-    TRawPanel panel;
+TEST(RawPanel, ClickComesOnThePressForEveryButton) {
+    RawPanel panel;
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        QSignalSpy clicks(&panel, &TRawPanel::OnClick);
+        QSignalSpy clicks(&panel, &RawPanel::OnClick);
         QTest::mousePress(&panel, button, {}, QPoint(50, 50));
         EXPECT_EQ(clicks.count(), 1) << "before the release, button " << button;
         QTest::mouseRelease(&panel, button, {}, QPoint(50, 50));
@@ -296,10 +296,10 @@ TEST(TRawPanel, ClickComesOnThePressForEveryButton) {
     }
 }
 
-TEST(TRawPanel, AutoSizeFitsVisibleChildrenAndShrinksToNothingWithout) {
+TEST(RawPanel, AutoSizeFitsVisibleChildrenAndShrinksToNothingWithout) {
     for (bool shown : {false, true}) {
         QWidget window;
-        auto* panel = new TRawPanel(&window);
+        auto* panel = new RawPanel(&window);
         auto* first = new QWidget(panel);
         first->setGeometry(10, 5, 40, 30);
         auto* second = new QWidget(panel);
@@ -329,9 +329,9 @@ TEST(TRawPanel, AutoSizeFitsVisibleChildrenAndShrinksToNothingWithout) {
     }
 }
 
-TEST(TRawPanel, AutoSizeWithALayoutTakesTheLayoutsSize) {
+TEST(RawPanel, AutoSizeWithALayoutTakesTheLayoutsSize) {
     QWidget window;
-    auto* panel = new TRawPanel(&window);
+    auto* panel = new RawPanel(&window);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(3, 3, 3, 3);
     auto* child = new QWidget;
@@ -349,12 +349,12 @@ TEST(TRawPanel, AutoSizeWithALayoutTakesTheLayoutsSize) {
     EXPECT_EQ(panel->size(), QSize(46, 26));
 }
 
-TEST(TRawPanel, APlainColourFillsAndTheSpecialValuesDoNot) {
-    TRawPanel panel;
+TEST(RawPanel, APlainColourFillsAndTheSpecialValuesDoNot) {
+    RawPanel panel;
     panel.setColor(0x00336699); // blue 0x33, green 0x66, red 0x99
     EXPECT_TRUE(panel.autoFillBackground());
     EXPECT_EQ(panel.grab().toImage().pixelColor(50, 50), QColor(0x99, 0x66, 0x33));
-    for (std::uint32_t special : {TRawPanel::kColorNone, TRawPanel::kColorDefault}) {
+    for (std::uint32_t special : {RawPanel::kColorNone, RawPanel::kColorDefault}) {
         panel.setColor(special);
         EXPECT_FALSE(panel.autoFillBackground()) << std::hex << special;
         EXPECT_EQ(panel.Color(), special);
@@ -371,7 +371,7 @@ QImage numberedPicture() {
     return picture;
 }
 
-class TStretchImageTest : public testing::Test {
+class StretchImageTest : public testing::Test {
 protected:
     void SetUp() override {
         image.setPicture(picture);
@@ -381,10 +381,10 @@ protected:
     QColor at(int x, int y) const { return picture.pixelColor(x, y); }
 
     const QImage picture = numberedPicture();
-    TStretchImage image;
+    StretchImage image;
 };
 
-TEST_F(TStretchImageTest, HeaderStripContinuesEachRowAndDrawsTheBottomLine) {
+TEST_F(StretchImageTest, HeaderStripContinuesEachRowAndDrawsTheBottomLine) {
     image.setDrawBorderBottom(true);
     EXPECT_EQ(image.OriginalImageWidth(), 500);
     EXPECT_EQ(image.OriginalImageHeight(), 80);
@@ -402,7 +402,7 @@ TEST_F(TStretchImageTest, HeaderStripContinuesEachRowAndDrawsTheBottomLine) {
         EXPECT_EQ(face.pixel(x, 80), shadow) << "bottom line at " << x;
 }
 
-TEST_F(TStretchImageTest, TheStripBelowRepeatsTheLastRowAndTheCornerTheLastPixel) {
+TEST_F(StretchImageTest, TheStripBelowRepeatsTheLastRowAndTheCornerTheLastPixel) {
     image.resize(730, 90);
     const QImage face = image.grab().toImage();
     for (int y : {80, 85, 89}) {
@@ -413,10 +413,10 @@ TEST_F(TStretchImageTest, TheStripBelowRepeatsTheLastRowAndTheCornerTheLastPixel
     }
 }
 
-TEST_F(TStretchImageTest, CentredAndBottomRightPicturesExtendToAllSides) {
+TEST_F(StretchImageTest, CentredAndBottomRightPicturesExtendToAllSides) {
     struct Case {
-        TOrientationHorizontal horizontal;
-        TOrientationVertical vertical;
+        HorizontalPlacement horizontal;
+        VerticalPlacement vertical;
         QPoint control;
         QPoint source;
     };
@@ -441,7 +441,7 @@ TEST_F(TStretchImageTest, CentredAndBottomRightPicturesExtendToAllSides) {
     }
 }
 
-TEST_F(TStretchImageTest, BorderLinesLieOnTheirEdgesInTheBorderColour) {
+TEST_F(StretchImageTest, BorderLinesLieOnTheirEdgesInTheBorderColour) {
     image.setBorderColor(QColor(Qt::red));
     image.setDrawBorderTop(true);
     image.setDrawBorderLeft(true);
@@ -454,8 +454,8 @@ TEST_F(TStretchImageTest, BorderLinesLieOnTheirEdgesInTheBorderColour) {
     EXPECT_EQ(face.pixelColor(728, 1), at(499, 1));
 }
 
-TEST(TStretchImage, WithoutPictureItDrawsNothingAndStartsAtHundredSquare) {
-    TStretchImage image;
+TEST(StretchImage, WithoutPictureItDrawsNothingAndStartsAtHundredSquare) {
+    StretchImage image;
     EXPECT_EQ(image.size(), QSize(100, 100));
     EXPECT_EQ(image.OriginalImageWidth(), 0);
     image.setDrawBorderTop(true);
@@ -465,12 +465,12 @@ TEST(TStretchImage, WithoutPictureItDrawsNothingAndStartsAtHundredSquare) {
     EXPECT_TRUE(stretchedPicture(numberedPicture(), QSize(0, 10), ohLeft, ovTop).isNull());
 }
 
-TEST(TStretchImage, ClickComesOnTheReleaseAndDoubleClickSeparately) {
-    TStretchImage image;
+TEST(StretchImage, ClickComesOnTheReleaseAndDoubleClickSeparately) {
+    StretchImage image;
     image.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
-    QSignalSpy clicks(&image, &TStretchImage::OnClick);
-    QSignalSpy doubleClicks(&image, &TStretchImage::OnDblClick);
+    QSignalSpy clicks(&image, &StretchImage::OnClick);
+    QSignalSpy doubleClicks(&image, &StretchImage::OnDblClick);
     QTest::mousePress(&image, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks.count(), 0);
     QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(10, 10));

@@ -1,6 +1,6 @@
-#include "Languages.h"
-#include "ModalSeam.h"
-#include "ToolkitLanguage.h"
+#include "core/language/Languages.h"
+#include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/ToolkitLanguage.h"
 
 #include <QAbstractProxyModel>
 #include <QCoreApplication>

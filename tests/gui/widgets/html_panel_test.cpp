@@ -1,5 +1,5 @@
-#include "HTMLPanel.h"
-#include "ModalSeam.h"
+#include "gui/widgets/MarkupPanel.h"
+#include "gui/widgets/ModalSeam.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -15,9 +15,9 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-class HTMLPanelTest : public testing::Test {
+class MarkupPanelTest : public testing::Test {
 protected:
-    HTMLPanelTest() : panel(std::make_unique<THTMLPanel>()) {
+    MarkupPanelTest() : panel(std::make_unique<MarkupPanel>()) {
         panel->show();
         opener =
             std::make_unique<ScopedWebOpener>([this](const QString& address) { opened.push_back(address); });
@@ -39,12 +39,12 @@ protected:
         QApplication::sendEvent(panel.get(), &move);
     }
 
-    std::unique_ptr<THTMLPanel> panel;
+    std::unique_ptr<MarkupPanel> panel;
     std::vector<QString> opened;
     std::unique_ptr<ScopedWebOpener> opener;
 };
 
-TEST_F(HTMLPanelTest, NewPanelDefaults) {
+TEST_F(MarkupPanelTest, NewPanelDefaults) {
     EXPECT_EQ(panel->size(), QSize(250, 50));
     EXPECT_EQ(panel->ParagraphHeight(), 10);
     EXPECT_EQ(panel->ParagraphHeight2(), 10);
@@ -57,7 +57,7 @@ TEST_F(HTMLPanelTest, NewPanelDefaults) {
     EXPECT_EQ(panel->ContentHeight(), 4 + lineHeight() + 4 + 3);
 }
 
-TEST_F(HTMLPanelTest, RewritesOnAssignmentOnly) {
+TEST_F(MarkupPanelTest, RewritesOnAssignmentOnly) {
     panel->setAutoCreateLinks(true);
     panel->setAutoCreateLineBreaks(true);
     panel->setHTML(QStringLiteral("see tevrano.com/x here\r\nnext"));
@@ -70,7 +70,7 @@ TEST_F(HTMLPanelTest, RewritesOnAssignmentOnly) {
     EXPECT_EQ(panel->HTML(), QStringLiteral("see tevrano.com/x here\r\n"));
 }
 
-TEST_F(HTMLPanelTest, ClickOpensTheCompletedAddress) {
+TEST_F(MarkupPanelTest, ClickOpensTheCompletedAddress) {
     struct Case {
         const char* target;
         const char* appendix;
@@ -94,7 +94,7 @@ TEST_F(HTMLPanelTest, ClickOpensTheCompletedAddress) {
     }
 }
 
-TEST_F(HTMLPanelTest, ClickOutsideALinkOrWithTheRightButtonOpensNothing) {
+TEST_F(MarkupPanelTest, ClickOutsideALinkOrWithTheRightButtonOpensNothing) {
     panel->setHTML(QStringLiteral("Go <a=tevrano.com/x>there</a> now"));
     ASSERT_EQ(panel->linkAreas().size(), 1u);
     const MarkupArea area = panel->linkAreas()[0];
@@ -105,7 +105,7 @@ TEST_F(HTMLPanelTest, ClickOutsideALinkOrWithTheRightButtonOpensNothing) {
     EXPECT_THAT(opened, IsEmpty());
 }
 
-TEST_F(HTMLPanelTest, WrappedLinkOpensOnlyFromItsLastLine) {
+TEST_F(MarkupPanelTest, WrappedLinkOpensOnlyFromItsLastLine) {
     panel->resize(80, 200);
     panel->setHTML(QStringLiteral("<a=tevrano.com/x>word word word word word word word word</a>"));
     ASSERT_EQ(panel->linkAreas().size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(HTMLPanelTest, WrappedLinkOpensOnlyFromItsLastLine) {
     EXPECT_THAT(opened, ElementsAre(QStringLiteral("http://www.tevrano.com/x")));
 }
 
-TEST_F(HTMLPanelTest, HoverShowsTheHandOverLinksAndTheHintOverHintAreas) {
+TEST_F(MarkupPanelTest, HoverShowsTheHandOverLinksAndTheHintOverHintAreas) {
     panel->setHTML(QStringLiteral("<hint=Tip text>aa <a=tevrano.com/x>link</a></hint> plain"));
     ASSERT_EQ(panel->linkAreas().size(), 1u);
     ASSERT_EQ(panel->hintAreas().size(), 1u);
@@ -131,14 +131,14 @@ TEST_F(HTMLPanelTest, HoverShowsTheHandOverLinksAndTheHintOverHintAreas) {
     EXPECT_EQ(panel->toolTip(), QString());
 }
 
-TEST_F(HTMLPanelTest, PicturesComeFromTheResourcesWhateverTheCase) {
+TEST_F(MarkupPanelTest, PicturesComeFromTheResourcesWhateverTheCase) {
     panel->setHTML(QStringLiteral("<a=ab><img=ICON_Ok_small></a><a=cd><img=no_such_icon></a>"));
     // The 14 x 14 icon moves the pen right and to its bottom line; the missing one leaves it.
     EXPECT_THAT(panel->linkAreas(),
                 ElementsAre(MarkupArea{"ab", 0, 0, 14, 14}, MarkupArea{"cd", 14, 14 - lineHeight(), 14, 14}));
 }
 
-TEST_F(HTMLPanelTest, AutoSizeTakesTheContentHeight) {
+TEST_F(MarkupPanelTest, AutoSizeTakesTheContentHeight) {
     panel->resize(100, 50);
     panel->setAutoSize(true);
     panel->setHTML(QStringLiteral("one two three four five six seven eight nine ten"));
@@ -150,11 +150,11 @@ TEST_F(HTMLPanelTest, AutoSizeTakesTheContentHeight) {
     EXPECT_EQ(panel->height(), lineHeight());
 }
 
-TEST_F(HTMLPanelTest, AutoSizeInALayoutAnswersHeightForWidth) {
+TEST_F(MarkupPanelTest, AutoSizeInALayoutAnswersHeightForWidth) {
     QWidget owner;
     auto* layout = new QVBoxLayout(&owner);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new THTMLPanel;
+    auto* inner = new MarkupPanel;
     layout->addWidget(inner);
     inner->setAutoSize(true);
     inner->setHTML(QStringLiteral("one two three four five six seven eight nine ten"));
@@ -167,7 +167,7 @@ TEST_F(HTMLPanelTest, AutoSizeInALayoutAnswersHeightForWidth) {
     EXPECT_GT(inner->height(), 2 * lineHeight());
 }
 
-TEST_F(HTMLPanelTest, PaintsColoursInWebOrder) {
+TEST_F(MarkupPanelTest, PaintsColoursInWebOrder) {
     panel->setHTML(QStringLiteral("<b><col=ff0000>MMMM</col><a=tevrano.com/x>MMMM</a></b>"));
     const QImage image = panel->grab().toImage();
     bool red = false;

@@ -1,8 +1,8 @@
-#include "HTMLPanel.h"
-#include "KelInfoDialogObj.h"
-#include "OrbProgObj.h"
-#include "StretchImage.h"
-#include "UiText.h"
+#include "gui/program/ProgramObject.h"
+#include "gui/widgets/InformationDialog.h"
+#include "gui/widgets/MarkupPanel.h"
+#include "gui/widgets/StretchImage.h"
+#include "gui/widgets/UiText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,18 +60,18 @@ protected:
 
     QTabWidget* pages() const { return dialog.window()->findChild<QTabWidget*>(QStringLiteral("pc")); }
     QString activePage() const { return pages()->currentWidget()->objectName(); }
-    THTMLPanel* panel(int page) const {
-        return dialog.window()->findChild<THTMLPanel*>(QStringLiteral("hp%1").arg(page));
+    MarkupPanel* panel(int page) const {
+        return dialog.window()->findChild<MarkupPanel*>(QStringLiteral("hp%1").arg(page));
     }
     QString caption(int page) const {
         return pages()->tabText(
             pages()->indexOf(dialog.window()->findChild<QWidget*>(QStringLiteral("tab%1").arg(page))));
     }
-    TStretchImage* header() const {
-        return dialog.window()->findChild<TStretchImage*>(QStringLiteral("headerimg"));
+    StretchImage* header() const {
+        return dialog.window()->findChild<StretchImage*>(QStringLiteral("headerimg"));
     }
 
-    TInfoDialogObj dialog;
+    InformationDialog dialog;
 };
 
 struct PageCase {
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, InfoDialogPageTest,
 TEST_F(InfoDialogTest, SecondCallSwitchesPageWithoutRebuilding) {
     dialog.ShowDialog(5001);
     QWidget* window = dialog.window();
-    THTMLPanel* firstPanel = panel(5004);
+    MarkupPanel* firstPanel = panel(5004);
     dialog.ShowDialog(5004);
     EXPECT_EQ(dialog.window(), window);
     EXPECT_EQ(panel(5004), firstPanel);
@@ -300,7 +300,7 @@ protected:
     InfoMenuTest() : window(std::make_unique<QMainWindow>()) {
         LoadLanguage(0);
         window->setCentralWidget(new QWidget);
-        program = new TOrbProgObj(window.get());
+        program = new ProgramObject(window.get());
         program->ProgWebsites = programWebsites();
         program->BuildMenus();
         program->ApplyLanguage(0);
@@ -318,7 +318,7 @@ protected:
     }
 
     std::unique_ptr<QMainWindow> window;
-    TOrbProgObj* program;
+    ProgramObject* program;
 };
 
 TEST_F(InfoMenuTest, EntriesOpenTheirPages) {
@@ -348,7 +348,7 @@ TEST_F(InfoMenuTest, HeaderShowsTheGermanPictureOnlyInGerman) {
     english.fill(Qt::blue);
     program->ImgHeaderEN = english;
     program->infoDialog().ShowDialog(5000);
-    auto* header = program->infoDialog().window()->findChild<TStretchImage*>(QStringLiteral("headerimg"));
+    auto* header = program->infoDialog().window()->findChild<StretchImage*>(QStringLiteral("headerimg"));
     EXPECT_EQ(header->Picture().pixelColor(0, 0), QColor(Qt::blue));
 
     // German without a German picture keeps the English one; with one, it changes at once.

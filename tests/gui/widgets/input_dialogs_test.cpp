@@ -1,6 +1,6 @@
-#include "Dialogs.h"
-#include "ModalSeam.h"
-#include "SprResGlobal.h"
+#include "core/language/StringTable.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/ModalSeam.h"
 
 #include <QComboBox>
 #include <QDialog>

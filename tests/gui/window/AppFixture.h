@@ -1,11 +1,11 @@
 #pragma once
 
-#include "OrbProgObj.h"
-#include "ProgramStrings.h"
-#include "SprResGlobal.h"
-#include "TestFiles.h"
-#include "u_dialog_history.h"
-#include "u_prog.h"
+#include "core/language/StringTable.h"
+#include "core/program/ProgramStrings.h"
+#include "gui/program/ProgramObject.h"
+#include "gui/window/HistoryDialog.h"
+#include "gui/window/MainWindow.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { prog.reset(); }
 
-    Tdialog_history& history() const { return *prog->history(); }
+    HistoryDialog& history() const { return *prog->history(); }
 
     QStringList historyLines() const {
         return history().m_history->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -44,7 +44,7 @@ protected:
     // Every test starts with its own, empty settings folder.
     test::TempFolder config;
     test::ScopedEnv configHome{"XDG_CONFIG_HOME", config.file("config")};
-    std::unique_ptr<Tprog> prog;
+    std::unique_ptr<MainWindow> prog;
 };
 
 } // namespace quillarc

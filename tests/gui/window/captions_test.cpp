@@ -1,9 +1,9 @@
 // No window shows a caption of its own making: every visible caption of every top-level
 // window is a string-table entry of the current language, possibly with the decorations the
 // windows add (a sample in brackets, "..."). New windows are covered as soon as they exist.
-#include "AppFixture.h"
-#include "Languages.h"
-#include "ProgramTexts.h"
+#include "core/language/Languages.h"
+#include "core/program/ProgramTexts.h"
+#include "tests/gui/window/AppFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,7 +20,7 @@ namespace {
 
 // The texts a window may show: string-table entries, and the names and links that come
 // from the program's identity and the maker's catalogue.
-std::set<QString> allowedTexts(const TOrbProgObj& program) {
+std::set<QString> allowedTexts(const ProgramObject& program) {
     std::set<QString> texts{program.title()};
     for (const std::string& entry : StringTable) {
         if (!entry.empty())
@@ -97,13 +97,13 @@ protected:
 TEST_P(CaptionsTest, EveryWindowTakesItsCaptionsFromTheTable) {
     const int language = GetParam();
     const auto prog = createMainWindows({});
-    prog->OrbProgObj->ApplyLanguage(language);
+    prog->programObject->ApplyLanguage(language);
     prog->LanguageChange(language);
     prog->show();
     prog->m_history->trigger();
-    prog->OrbProgObj->settings().ShowSettingsDialog(7002);
+    prog->programObject->settings().ShowSettingsDialog(7002);
 
-    const std::set<QString> table = allowedTexts(*prog->OrbProgObj);
+    const std::set<QString> table = allowedTexts(*prog->programObject);
     int checked = 0;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
@@ -128,10 +128,10 @@ TEST(LanguageChange, RelabelsEveryOpenWindowAsAFreshStartWould) {
     switched->m_history->trigger();
     const QString password = switched->ed_pw->text();
 
-    switched->OrbProgObj->ApplyLanguage(kLanguageRussian);
+    switched->programObject->ApplyLanguage(kLanguageRussian);
     switched->LanguageChange(kLanguageRussian);
     const auto fresh = createMainWindows({});
-    fresh->OrbProgObj->ApplyLanguage(kLanguageRussian);
+    fresh->programObject->ApplyLanguage(kLanguageRussian);
     fresh->LanguageChange(kLanguageRussian);
     // With a password of the same settings, so that both show the same strength line.
     fresh->show();
@@ -144,13 +144,13 @@ TEST(LanguageChange, RelabelsEveryOpenWindowAsAFreshStartWould) {
 }
 
 // The program as a user starts it in the language its language file names.
-std::unique_ptr<Tprog> startIn(const test::TempFolder& config, int language) {
+std::unique_ptr<MainWindow> startIn(const test::TempFolder& config, int language) {
     test::writeFile(config.path() / "config" / "Tevrano" / "Quillarc" / "lang.cfg",
                     "lang=" + LanguageIsoCode(language, false) + "\r\n");
     auto prog = createMainWindows({});
     prog->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(prog.get()));
-    EXPECT_EQ(prog->OrbProgObj->Language(), language);
+    EXPECT_EQ(prog->programObject->Language(), language);
     return prog;
 }
 
@@ -178,7 +178,7 @@ TEST(LanguageChange, GivesTheMainWindowTheSizeAStartInThatLanguageGives) {
                 continue;
             const auto prog = startIn(config, from);
             // As the language tab of the settings window switches it.
-            prog->OrbProgObj->settings().LanguageChosen(to);
+            prog->programObject->settings().LanguageChosen(to);
             const std::string pair = LanguageCode(from) + " -> " + LanguageCode(to);
             EXPECT_EQ(prog->size(), startSize[to]) << pair;
             // Still so once the window has handled what the new captions posted, and nothing cut.

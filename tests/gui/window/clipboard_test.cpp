@@ -1,9 +1,9 @@
 // The clipboard holds a copied password as a secret for clipboard managers, and with the
 // clearing option on it holds it only for a while: the password goes after the delay or when
 // the program ends, while anything copied after it stays.
-#include "AppFixture.h"
-#include "KelDocINI.h"
-#include "KelSettingsObject.h"
+#include "core/storage/IniDocument.h"
+#include "gui/settings/SettingsObject.h"
+#include "tests/gui/window/AppFixture.h"
 
 #include <QAction>
 #include <QMimeData>
@@ -30,22 +30,22 @@ QClipboard& clipboard() {
 class ClipboardTest : public AppFixture {
 protected:
     void SetUp() override {
-        Tprog::setClipboardClearDelayForTests(50ms);
+        MainWindow::setClipboardClearDelayForTests(50ms);
         AppFixture::SetUp();
         clipboard().clear();
     }
     void TearDown() override {
         AppFixture::TearDown();
-        Tprog::setClipboardClearDelayForTests(30s);
+        MainWindow::setClipboardClearDelayForTests(30s);
     }
 
-    SettingsModel& model() const { return prog->OrbProgObj->settings().model(); }
+    SettingsModel& model() const { return prog->programObject->settings().model(); }
 
     // Through the item the settings dialog changes, found by its stored key.
     void setOption(std::string_view key, bool on) const {
         const auto& items = model().items();
         const auto item = std::find_if(items.begin(), items.end(),
-                                       [key](const TSettingsItem& entry) { return entry.key == key; });
+                                       [key](const SettingsItem& entry) { return entry.key == key; });
         ASSERT_NE(item, items.end()) << key;
         model().ChangeCheckItem(static_cast<int>(item - items.begin()), on);
     }
@@ -133,7 +133,7 @@ TEST_F(ClipboardTest, TurningTheOptionOffDropsAPendingClear) {
 
 TEST_F(ClipboardTest, ClosingTheWindowClearsAPasswordThatIsStillOurs) {
     // The delay cannot run out during the test: only the closing can clear.
-    Tprog::setClipboardClearDelayForTests(1h);
+    MainWindow::setClipboardClearDelayForTests(1h);
     struct Case {
         const char* name;
         bool clearing;
@@ -160,7 +160,7 @@ TEST_F(ClipboardTest, OptionIsStoredInTheGeneralSectionAndReadBack) {
     const std::string file = folder.file("clearing.qks");
     setClearing(true);
     ASSERT_TRUE(model().SaveSettings(SettingsLocation::ExplicitPath, file, false));
-    TDocINI saved;
+    IniDocument saved;
     saved.SetText(test::readFile(file));
     EXPECT_EQ(saved.ReadString("general", kClearKey, "?"), "1");
 

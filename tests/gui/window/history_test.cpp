@@ -1,7 +1,7 @@
-#include "AppFixture.h"
-#include "Dialogs.h"
-#include "KelConfig.h"
-#include "ModalSeam.h"
+#include "core/storage/ConfigFolders.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/ModalSeam.h"
+#include "tests/gui/window/AppFixture.h"
 
 #include <QDialog>
 #include <QDir>
@@ -261,7 +261,7 @@ TEST_F(HistoryTest, TheRealSavePickerLeavesNothingOutsideTheProgramsSettings) {
     const QString homeConfig = QDir::homePath() + QStringLiteral("/.config");
     for (const QString& place : {xdgConfig, homeConfig})
         QFile::remove(place + QStringLiteral("/QtProject.conf"));
-    SettingsModel& settings = prog->OrbProgObj->settings().model();
+    SettingsModel& settings = prog->programObject->settings().model();
     const QString programFolder = QDir::cleanPath(QString::fromStdString(GetConfigFolder(settings.ProgName)));
     ASSERT_TRUE(programFolder.startsWith(xdgConfig + QLatin1Char('/')));
 

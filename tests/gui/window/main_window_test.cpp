@@ -1,10 +1,10 @@
-#include "AppFixture.h"
-#include "KelQuillarc.h"
-#include "Languages.h"
-#include "ModalSeam.h"
-#include "RandomSource.h"
-#include "SettingsModel.h"
-#include "ToolkitLanguage.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/generator/RandomSource.h"
+#include "core/language/Languages.h"
+#include "core/settings/SettingsModel.h"
+#include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/ToolkitLanguage.h"
+#include "tests/gui/window/AppFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -102,10 +102,10 @@ TEST_F(MainWindowTest, TypedLengthsAreTakenAsTypedWithOnePasswordPerKeystroke) {
 }
 
 TEST_F(MainWindowTest, KeepsOneGeneratorWhosePoolIsBuiltAgainOnlyWhenSetsOrSwitchesChange) {
-    const TQuillarc* generator = prog->passwordGenerator();
+    const PasswordGenerator* generator = prog->passwordGenerator();
     ASSERT_NE(generator, nullptr) << "the shown window has made its first password";
     std::uint64_t builds = generator->PoolBuildCount();
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     int lowerCaseItem = -1;
     for (std::size_t i = 0; i < model.items().size(); ++i) {
         if (model.items()[i].key == "letters_lowercase")
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, ALoadedSettingsFileMakesOnePasswordFromAllOfItsValues) {
     test::writeFile(file, "[password]\r\nlength=12\r\nuse_digits=0\r\nuse_specialcharacters=0\r\n");
     const int before = static_cast<int>(historyLines().size());
     const std::uint64_t builds = prog->passwordGenerator()->PoolBuildCount();
-    ASSERT_TRUE(prog->OrbProgObj->settings().model().LoadSettings(file, false));
+    ASSERT_TRUE(prog->programObject->settings().model().LoadSettings(file, false));
     EXPECT_EQ(historyLines().size(), before + 1);
     EXPECT_EQ(prog->passwordGenerator()->PoolBuildCount(), builds + 1);
     EXPECT_EQ(password().size(), 12);

@@ -1,11 +1,11 @@
-#include "AppFixture.h"
-#include "KelInfoDialogObj.h"
-#include "KelQuillarc.h"
-#include "Languages.h"
-#include "OrbProgObj.h"
-#include "ModalSeam.h"
-#include "Passphrase.h"
-#include "SettingsModel.h"
+#include "core/generator/PassphraseGenerator.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/language/Languages.h"
+#include "core/settings/SettingsModel.h"
+#include "gui/program/ProgramObject.h"
+#include "gui/widgets/InformationDialog.h"
+#include "gui/widgets/ModalSeam.h"
+#include "tests/gui/window/AppFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +23,7 @@ namespace {
 using PassphraseWindowTest = AppFixture;
 
 std::set<std::string> englishWords() {
-    TPassphrase list;
+    PassphraseGenerator list;
     std::set<std::string> words;
     for (std::size_t i = 0; i < list.ListSize(); ++i)
         words.emplace(list.WordAt(i));
@@ -80,13 +80,13 @@ TEST_F(PassphraseWindowTest, TheStrengthLineIsExactForMadePasswordsAndAnEstimate
 
     prog->rb_words->click();
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("77.5 bits · Good")) << "6 words of 7,776";
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     model.ChangeCheckItem(itemNamed(model, "adddigit"), true);
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("83.4 bits · Good")) << "a digit in one of 6 words";
 }
 
 TEST_F(PassphraseWindowTest, LookAlikesLeftOutOfThePasswordsAndTheFigure) {
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     prog->cb_length->setEditText(QStringLiteral("200"));
     const QString figure = prog->la_strength->text();
     model.ChangeCheckItem(itemNamed(model, "leaveoutlookalikes"), true);
@@ -97,7 +97,7 @@ TEST_F(PassphraseWindowTest, LookAlikesLeftOutOfThePasswordsAndTheFigure) {
 }
 
 TEST_F(PassphraseWindowTest, TheWindowsWordOptionsAreTheSettings) {
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     prog->rb_words->click();
     prog->cb_capitalize_words->click();
     EXPECT_TRUE(model.GetItemChecked(itemNamed(model, "capitalizewords"), false));
@@ -146,7 +146,7 @@ TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
         EXPECT_TRUE(word == QStringLiteral("red") || word == QStringLiteral("green") || word == QStringLiteral("blue"))
             << password().toStdString();
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("9.5 bits · Poor")) << "6 words of 3";
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     EXPECT_TRUE(model.GetItemChecked(itemNamed(model, "wordlist_file"), false));
     EXPECT_FALSE(model.GetItemChecked(itemNamed(model, "wordlist_english"), true));
 
@@ -160,17 +160,17 @@ TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
 }
 
 TEST_F(PassphraseWindowTest, TheInformationDialogCreditsTheWordListsInTheLanguage) {
-    const QString credit = prog->OrbProgObj->infoDialog().pageMarkup(5005);
+    const QString credit = prog->programObject->infoDialog().pageMarkup(5005);
     EXPECT_TRUE(credit.contains(QStringLiteral("EFF Large Wordlist")));
     EXPECT_TRUE(credit.contains(QStringLiteral("the German list is by Uli Fouquet."))) << credit.toStdString();
-    prog->OrbProgObj->ApplyLanguage(kLanguageGerman);
-    EXPECT_TRUE(prog->OrbProgObj->infoDialog().pageMarkup(5005).contains(QStringLiteral("Uli Fouquet")));
-    EXPECT_NE(prog->OrbProgObj->infoDialog().pageMarkup(5005), credit);
-    prog->OrbProgObj->ApplyLanguage(kLanguageEnglish);
+    prog->programObject->ApplyLanguage(kLanguageGerman);
+    EXPECT_TRUE(prog->programObject->infoDialog().pageMarkup(5005).contains(QStringLiteral("Uli Fouquet")));
+    EXPECT_NE(prog->programObject->infoDialog().pageMarkup(5005), credit);
+    prog->programObject->ApplyLanguage(kLanguageEnglish);
 }
 
 TEST_F(PassphraseWindowTest, TheModeAndTheWordCountAreSavedLoadedAndReset) {
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     prog->rb_words->click();
     prog->cb_length->setEditText(QStringLiteral("8"));
     const std::string file = config.file("words.qks");

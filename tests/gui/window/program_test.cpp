@@ -1,12 +1,12 @@
 // The program as a user meets it: started through its program object, with its settings,
 // menus, links and command line.
-#include "AppFixture.h"
-#include "KelConfig.h"
-#include "KelInfoDialogObj.h"
-#include "ModalSeam.h"
-#include "SOWindow.h"
-#include "TestFiles.h"
-#include "UiText.h"
+#include "core/storage/ConfigFolders.h"
+#include "gui/settings/SettingsDialog.h"
+#include "gui/widgets/InformationDialog.h"
+#include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/UiText.h"
+#include "tests/gui/window/AppFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAction>
 #include <QDialog>
@@ -51,7 +51,7 @@ private:
 using ProgramTest = AppFixture;
 
 TEST_F(ProgramTest, IdentityVersionAndTitleFollowTheLanguage) {
-    TOrbProgObj& program = *prog->OrbProgObj;
+    ProgramObject& program = *prog->programObject;
     EXPECT_EQ(program.ProgVersion(), "20.2.24");
     EXPECT_EQ(program.versionCode(), "200224");
     EXPECT_EQ(program.ProgCompilationYear(), "2020");
@@ -92,7 +92,7 @@ TEST_F(ProgramTest, MenusOfThisProgram) {
 }
 
 TEST_F(ProgramTest, TheProgramNeverListsItselfInTheSoftwareMenu) {
-    TOrbProgObj& program = *prog->OrbProgObj;
+    ProgramObject& program = *prog->programObject;
     for (const int language : {kLanguageEnglish, kLanguageGerman, kLanguageSpanish, kLanguageFrench,
                                kLanguagePolish, kLanguageRussian, kLanguageSimplifiedChinese}) {
         program.ApplyLanguage(language);
@@ -114,10 +114,10 @@ TEST_F(ProgramTest, TheProgramNeverListsItselfInTheSoftwareMenu) {
 TEST_F(ProgramTest, WebEntriesOpenTheMakersPagesWithTheReferral) {
     QStringList opened;
     ScopedWebOpener opener([&](const QString& address) { opened << address; });
-    EXPECT_EQ(prog->OrbProgObj->WebLinkQuery('m'), "&rf=qkmwen200224");
+    EXPECT_EQ(prog->programObject->WebLinkQuery('m'), "&rf=qkmwen200224");
     prog->findChild<QAction*>(QStringLiteral("m_info7"))->trigger();
     prog->findChild<QAction*>(QStringLiteral("m_software21"))->trigger();
-    prog->OrbProgObj->OpenWebLink(QStringLiteral("www.tevrano.com/quillarc#top"), 'm');
+    prog->programObject->OpenWebLink(QStringLiteral("www.tevrano.com/quillarc#top"), 'm');
     EXPECT_EQ(opened,
               (QStringList{QStringLiteral("http://www.tevrano.com/quillarc&rf=qkmwen200224"),
                            QStringLiteral("http://www.tevrano.com/individual-software&rf=qkmwen200224"),
@@ -125,14 +125,14 @@ TEST_F(ProgramTest, WebEntriesOpenTheMakersPagesWithTheReferral) {
 }
 
 TEST_F(ProgramTest, ProfilesAppearSortedOnceAndLoadWithAReport) {
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     MessageRecorder messages;
     prog->cb_length->setEditText(QStringLiteral("21"));
     ASSERT_TRUE(model.SaveSettings(SettingsLocation::SystemFolder, "work.qks", false));
     ASSERT_TRUE(model.SaveSettings(SettingsLocation::SystemFolder, "Alpha.qks", false));
     ASSERT_TRUE(model.SaveSettings(SettingsLocation::SystemFolder, "start.qks", false));
-    prog->OrbProgObj->BuildProfilesMenu();
-    prog->OrbProgObj->BuildProfilesMenu();
+    prog->programObject->BuildProfilesMenu();
+    prog->programObject->BuildProfilesMenu();
 
     const QStringList names = actionNames(prog->m_settings);
     EXPECT_EQ(
@@ -153,7 +153,7 @@ TEST_F(ProgramTest, DefaultDocumentLayout) {
     test::TempFolder folder;
     const std::string file = folder.file("defaults.qks");
     ASSERT_TRUE(
-        prog->OrbProgObj->settings().model().SaveSettings(SettingsLocation::ExplicitPath, file, false));
+        prog->programObject->settings().model().SaveSettings(SettingsLocation::ExplicitPath, file, false));
     EXPECT_EQ(test::readFile(file), "[general]\r\n"
                                     "letters_uppercase=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
                                     "letters_lowercase=abcdefghijklmnopqrstuvwxyz\r\n"
@@ -186,18 +186,18 @@ TEST_F(ProgramTest, DefaultDocumentLayout) {
 }
 
 TEST_F(ProgramTest, MainWindowSectionLoadsAndResets) {
-    TDocINI document;
+    IniDocument document;
     document.SetText("[password]\r\nlength=14\r\nuse_letters_uppercase=0\r\nuse_letters_lowercase=1\r\n");
-    Q_EMIT prog->OrbProgObj->OnSettingsLoad(document);
+    Q_EMIT prog->programObject->OnSettingsLoad(document);
     EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("14"));
     EXPECT_FALSE(prog->cb_use_letters_uppercase->isChecked());
     EXPECT_TRUE(prog->cb_use_letters_lowercase->isChecked());
     EXPECT_EQ(prog->ed_pw->text().size(), 14);
 
     // No section: nothing changes.
-    TDocINI empty;
+    IniDocument empty;
     empty.SetText("[other]\r\nk=v\r\n");
-    Q_EMIT prog->OrbProgObj->OnSettingsLoad(empty);
+    Q_EMIT prog->programObject->OnSettingsLoad(empty);
     EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("14"));
     EXPECT_FALSE(prog->cb_use_letters_uppercase->isChecked());
 
@@ -209,7 +209,7 @@ TEST_F(ProgramTest, MainWindowSectionLoadsAndResets) {
 }
 
 TEST_F(ProgramTest, SettingsItemsDriveThePassword) {
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     prog->cb_use_letters_uppercase->setChecked(false);
     prog->cb_use_letters_lowercase->setChecked(false);
     prog->cb_use_specialcharacters->setChecked(false);
@@ -239,25 +239,25 @@ TEST_F(ProgramTest, SettingsItemsDriveThePassword) {
 
 TEST_F(ProgramTest, StoredWindowPlacementIsCheckedAgainstTheScreen) {
     const QRect screen = prog->screen()->geometry();
-    TDocINI document;
+    IniDocument document;
     document.WriteInteger("windowsize", "top", 20);
     document.WriteInteger("windowsize", "left", screen.width() + 1000);
-    prog->OrbProgObj->LoadWindowSize(document);
+    prog->programObject->LoadWindowSize(document);
     EXPECT_EQ(prog->pos().y(), 20);
     EXPECT_LT(prog->pos().x(), screen.width()) << "a left edge off the screen is not applied";
 
     // A position far off every screen would leave no title bar to grab.
-    TDocINI offScreen;
+    IniDocument offScreen;
     offScreen.WriteInteger("windowsize", "top", -1000);
     offScreen.WriteInteger("windowsize", "left", -3000);
-    prog->OrbProgObj->LoadWindowSize(offScreen);
+    prog->programObject->LoadWindowSize(offScreen);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(available.contains(prog->frameGeometry().topLeft()))
         << prog->frameGeometry().x() << "," << prog->frameGeometry().y();
 
-    TDocINI maximized;
+    IniDocument maximized;
     maximized.WriteBool("windowsize", "maximized", true);
-    prog->OrbProgObj->LoadWindowSize(maximized);
+    prog->programObject->LoadWindowSize(maximized);
     EXPECT_TRUE(prog->windowState() & Qt::WindowMaximized);
 }
 
@@ -266,7 +266,7 @@ TEST_F(ProgramTest, AWindowThatDoesNotFitTheScreenStartsMaximised) {
     for (const auto& [extra, maximised] : {std::pair{-200, false}, std::pair{0, true}}) {
         QMainWindow window;
         window.resize(screen.width() - 50 + extra, 200);
-        TOrbProgObj program(&window);
+        ProgramObject program(&window);
         program.StartProgram({});
         EXPECT_EQ(bool(window.windowState() & Qt::WindowMaximized), maximised)
             << "width + 50 vs screen, " << extra;
@@ -285,12 +285,12 @@ TEST_F(ProgramTest, SettingsFilesOnTheCommandLineApplyInOrder) {
                                             QString::fromStdString(folder.file("third.qks"))});
     EXPECT_EQ(started->cb_length->currentText(), QStringLiteral("7"));
     EXPECT_FALSE(started->cb_use_letters_uppercase->isChecked());
-    EXPECT_EQ(started->OrbProgObj->SettingsGetCustomInputText(3, "?"), "5");
-    EXPECT_FALSE(started->OrbProgObj->BatchMode());
+    EXPECT_EQ(started->programObject->SettingsGetCustomInputText(3, "?"), "5");
+    EXPECT_FALSE(started->programObject->BatchMode());
 }
 
 TEST_F(ProgramTest, ClosingSavesTheStartSettingsOnlyWhenAsked) {
-    SettingsModel& model = prog->OrbProgObj->settings().model();
+    SettingsModel& model = prog->programObject->settings().model();
     const std::string startFile = GetConfigFolder("Quillarc") + "start.qks";
     prog->close();
     EXPECT_FALSE(std::filesystem::exists(utf8Path(startFile)));
@@ -333,8 +333,8 @@ std::string visibleWindows() {
 }
 
 TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWithEveryOtherWindowAndSavesTheirChanges) {
-    SettingsModel& model = prog->OrbProgObj->settings().model();
-    TInfoDialogObj& info = prog->OrbProgObj->infoDialog();
+    SettingsModel& model = prog->programObject->settings().model();
+    InformationDialog& info = prog->programObject->infoDialog();
     const std::string startFile = GetConfigFolder("Quillarc") + "start.qks";
     model.setAutoSaveOnExit(true);
     const struct {
@@ -356,7 +356,7 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWithEveryOtherWindowAndSav
         prog->m_history->trigger();
         prog->findChild<QAction*>(QStringLiteral("m_settings_tab0"))->trigger();
         prog->findChild<QAction*>(QStringLiteral("m_info0"))->trigger();
-        TSOWindow* settings = prog->OrbProgObj->settings().window();
+        SettingsDialog* settings = prog->programObject->settings().window();
         ASSERT_NE(settings, nullptr);
         ASSERT_NE(info.window(), nullptr);
         // The user types into the Settings window; the save on closing must see it.
@@ -368,7 +368,7 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWithEveryOtherWindowAndSav
 
         EXPECT_EQ(closeMainWindowAndRun(close), 0) << way << ": the program ends";
         EXPECT_EQ(visibleWindows(), "") << way;
-        EXPECT_EQ(prog->OrbProgObj->settings().window(), nullptr) << way;
+        EXPECT_EQ(prog->programObject->settings().window(), nullptr) << way;
         EXPECT_EQ(info.window(), nullptr) << way;
         EXPECT_NE(test::readFile(startFile).find("digits=" + digits.toStdString()), std::string::npos) << way;
     }
@@ -395,9 +395,9 @@ TEST_F(ProgramTest, AWindowReopenedFromItsSavedPlaceStandsWhereItWas) {
 }
 
 TEST_F(ProgramTest, TitlesNameTheProgramOnceAndFollowTheLanguage) {
-    TOrbProgObj& program = *prog->OrbProgObj;
+    ProgramObject& program = *prog->programObject;
     prog->findChild<QAction*>(QStringLiteral("m_settings_tab0"))->trigger();
-    const TSOWindow* settings = program.settings().window();
+    const SettingsDialog* settings = program.settings().window();
     ASSERT_NE(settings, nullptr);
     for (const auto& [language, title, settingsTitle] :
          {std::tuple{kLanguageGerman, "Quillarek - by Tevrano", "Einstellungen"},

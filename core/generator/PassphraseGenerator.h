@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/generator/PasswordGenerator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillarc {
+
+class RandomSource;
+
+// The word lists that the program carries.
+enum class BuiltInWordList {
+    English, // the Electronic Frontier Foundation's large list, 7,776 words
+    German,  // Uli Fouquet's German list, 7,776 words
+};
+
+// Reads a word list: UTF-8 text, one word a line (LF or CR LF, a byte-order mark skipped). A dice
+// number at the start of a line (digits, then a blank or tab) is not part of the word, and blanks
+// around the word are dropped. Blank lines, repeated words (the first one keeps its place) and
+// lines with ill-formed UTF-8 or control characters are left out. Replaces words and gives true
+// when at least two distinct words remain; otherwise leaves words as they were and gives false.
+bool parseWordList(std::string_view text, std::vector<std::string>& words);
+
+// parseWordList on a regular file of at most kMaxWordListFileBytes; false (words unchanged) for
+// a missing, unreadable, special or larger file as for a list with too few words.
+bool readWordListFile(const std::string& utf8Path, std::vector<std::string>& words);
+inline constexpr std::uintmax_t kMaxWordListFileBytes = std::uintmax_t{16} << 20;
+
+// Turns a word list into random passphrases: WordCount words drawn uniformly and independently
+// from the list, joined by Separator. A sibling of PasswordGenerator that fails the same way: an empty
+// text and a reason, never an exception and never part of a passphrase.
+class PassphraseGenerator {
+public:
+    // Longer requested counts are made at this count.
+    static constexpr std::int32_t kMaxWords = 100;
+
+    // Draws from the process-wide source, from the English list.
+    PassphraseGenerator();
+    // Draws from the given source instead (tests).
+    explicit PassphraseGenerator(RandomSource& random);
+
+    std::int32_t WordCount = 6; // below 1 gives the empty text
+    std::string Separator = "-";
+    // The first character of every word upper-case: ASCII and the Latin-1 letters (ä → Ä);
+    // ß, which has no single upper-case letter, stays.
+    bool CapitalizeWords = false;
+    // One random digit appended to one randomly chosen word.
+    bool AddDigit = false;
+
+    // Draws from a built-in list: shared static data, nothing is copied.
+    void UseBuiltInList(BuiltInWordList list);
+    // Draws from the given list (as parseWordList makes it). Empty and repeated words are left
+    // out, so that every word is as likely as the entropy figure says; a list with fewer than two
+    // words that remain is ignored and the current list stays.
+    void UseWords(std::vector<std::string> words);
+    std::size_t ListSize() const;
+    // The word at the given place of the current list (index < ListSize()).
+    std::string_view WordAt(std::size_t index) const;
+
+    void GeneratePassphrase(std::string& out);
+    std::string GeneratePassphrase();
+    GenerationFailure lastFailure() const { return failure_; }
+
+    // The bits of randomness in one draw: WordCount · log2(ListSize), and with AddDigit
+    // log2(10) for the digit and log2(WordCount) for the word it goes to. Capitals add nothing,
+    // since every word gets one. 0 when WordCount is below 1.
+    double EntropyBits() const;
+
+private:
+    void generate(std::string& out);
+    std::size_t wordsToDraw() const;
+
+    RandomSource& random_;
+    std::span<const std::string_view> builtIn_;
+    std::vector<std::string> ownWords_;
+    bool usesOwnWords_ = false;
+    GenerationFailure failure_ = GenerationFailure::None;
+};
+
+} // namespace quillarc

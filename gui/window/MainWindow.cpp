@@ -1,0 +1,908 @@
+#include "gui/window/MainWindow.h"
+
+#include "core/batch/BatchOutput.h"
+#include "core/batch/BatchRun.h"
+#include "core/generator/PassphraseGenerator.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/language/Languages.h"
+#include "core/language/StringTable.h"
+#include "core/program/ProgramTexts.h"
+#include "core/settings/SettingsModel.h"
+#include "core/strength/Strength.h"
+#include "gui/program/ProgramObject.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/FixedPitchFont.h"
+#include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/ToolkitLanguage.h"
+#include "gui/widgets/UiText.h"
+#include "gui/window/HistoryDialog.h"
+#include "resources/ProgramPictures.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace quillarc {
+
+namespace {
+
+std::chrono::milliseconds clipboardClearDelay = std::chrono::seconds(30);
+
+constexpr const char* kProgramName = "Quillarc";
+// The message of a failed load: the settings in use cannot be made into passwords.
+constexpr int kStringIdNoSecureRandom = 774;
+constexpr int kStringIdSetsTooLarge = 775;
+constexpr int kStringIdStrength = 778;
+constexpr int kStringIdStrengthEstimate = 779;
+constexpr int kStringIdWordListUnusable = 794;
+constexpr int kStringIdOpenWordList = 797;
+constexpr int kStringIdWordListCredits = 798;
+constexpr int kStringIdNumberOfWords = 799;
+// The strength bar is full from this many bits on: beyond the last quality step.
+constexpr int kStrengthBarBits = 128;
+
+// The password with the marks that keep it out of clipboard histories: managers that honour
+// them neither store the password nor show it in their lists or sync it to other devices.
+QMimeData* secretClipboardData(const QString& password) {
+    auto* data = new QMimeData;
+    data->setText(password);
+#ifdef Q_OS_WIN
+    // A registered format that the clipboard history and the cloud clipboard skip. Only its
+    // presence counts, but an empty entry is not reliably published, so it carries a DWORD.
+    data->setData(QStringLiteral(
+                      "application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\""),
+                  QByteArray(4, '\0'));
+#else
+    // The hint of X11 and Wayland clipboard managers (Klipper and others).
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+#endif
+    return data;
+}
+
+QWidget* makePanel(QWidget* parent, const char* name) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+QLabel* makeHeading(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QCheckBox* makeClassBox(QWidget* parent, const char* name) {
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(true);
+    return box;
+}
+
+QVBoxLayout* stack(QWidget* panel, int spacing) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("prog"));
+    // A fixed frame that only carries the system menu among the title-bar buttons.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    buildControls();
+    buildMenu();
+    programObject = new ProgramObject(this);
+    setIdentity();
+    clipboardClearTimer_ = new QTimer(this);
+    clipboardClearTimer_->setSingleShot(true);
+    connect(clipboardClearTimer_, &QTimer::timeout, this, &MainWindow::clearClipboardIfStillOurs);
+    // Quitting without closing this window (the session ends) must not leave the password
+    // behind either.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &MainWindow::clearPendingClipboardNow);
+    FormCreate(arguments);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setMinimumSize(400, 300);
+    auto* rows = new QVBoxLayout(client);
+    rows->setContentsMargins(16, 14, 16, 16);
+    rows->setSpacing(18);
+
+    pa_length = makePanel(client, "pa_length");
+    auto* lengthRows = stack(pa_length, 5);
+    la_length = makeHeading(pa_length, "la_length");
+    cb_length = new QComboBox(pa_length);
+    cb_length->setObjectName(QStringLiteral("cb_length"));
+    cb_length->setEditable(true);
+    // Typed lengths are used as they are, not collected into the list.
+    cb_length->setInsertPolicy(QComboBox::NoInsert);
+    // Nor completed from it: the editable box would turn a typed "3" into "30" and make a
+    // password of each length on the way, the typed one and the completed one.
+    cb_length->setCompleter(nullptr);
+    fillLengthList(false);
+    cb_length->setCurrentIndex(4);
+    auto* lengthRow = new QHBoxLayout();
+    lengthRow->setSpacing(12);
+    rb_characters = new QRadioButton(pa_length);
+    rb_characters->setObjectName(QStringLiteral("rb_characters"));
+    rb_characters->setChecked(true);
+    rb_words = new QRadioButton(pa_length);
+    rb_words->setObjectName(QStringLiteral("rb_words"));
+    lengthRow->addWidget(cb_length, 1);
+    lengthRow->addWidget(rb_characters);
+    lengthRow->addWidget(rb_words);
+    lengthRows->addWidget(la_length);
+    lengthRows->addLayout(lengthRow);
+
+    pa_characters = makePanel(client, "pa_characters");
+    auto* characterRows = stack(pa_characters, 5);
+    la_charclasses = makeHeading(pa_characters, "la_charclasses");
+    pa_used_characters = makePanel(pa_characters, "pa_used_characters");
+    auto* columns = new QHBoxLayout(pa_used_characters);
+    columns->setContentsMargins(0, 0, 0, 0);
+    pa_used_characters_left = makePanel(pa_used_characters, "pa_used_characters_left");
+    pa_used_characters_left->setMinimumWidth(250);
+    auto* left = stack(pa_used_characters_left, 4);
+    cb_use_letters_uppercase = makeClassBox(pa_used_characters_left, "cb_use_letters_uppercase");
+    cb_use_letters_lowercase = makeClassBox(pa_used_characters_left, "cb_use_letters_lowercase");
+    left->addWidget(cb_use_letters_uppercase);
+    left->addWidget(cb_use_letters_lowercase);
+    pa_used_characters_right = makePanel(pa_used_characters, "pa_used_characters_right");
+    auto* right = stack(pa_used_characters_right, 4);
+    cb_use_digits = makeClassBox(pa_used_characters_right, "cb_use_digits");
+    cb_use_specialcharacters = makeClassBox(pa_used_characters_right, "cb_use_specialcharacters");
+    right->addWidget(cb_use_digits);
+    right->addWidget(cb_use_specialcharacters);
+    columns->addWidget(pa_used_characters_left);
+    columns->addWidget(pa_used_characters_right, 1);
+    characterRows->addWidget(la_charclasses);
+    characterRows->addWidget(pa_used_characters);
+    // The word options beside them in the stack are taller: these keep to the top.
+    characterRows->addStretch(1);
+
+    pa_word_options = makePanel(client, "pa_word_options");
+    auto* wordRows = stack(pa_word_options, 5);
+    la_word_options = makeHeading(pa_word_options, "la_word_options");
+    auto* wordColumns = new QHBoxLayout();
+    wordColumns->setSpacing(12);
+    auto* wordBoxes = new QVBoxLayout();
+    wordBoxes->setSpacing(4);
+    cb_capitalize_words = new QCheckBox(pa_word_options);
+    cb_capitalize_words->setObjectName(QStringLiteral("cb_capitalize_words"));
+    cb_add_digit = new QCheckBox(pa_word_options);
+    cb_add_digit->setObjectName(QStringLiteral("cb_add_digit"));
+    wordBoxes->addWidget(cb_capitalize_words);
+    wordBoxes->addWidget(cb_add_digit);
+    auto* separatorRow = new QHBoxLayout();
+    la_separator = new QLabel(pa_word_options);
+    la_separator->setObjectName(QStringLiteral("la_separator"));
+    ed_separator = new QLineEdit(pa_word_options);
+    ed_separator->setObjectName(QStringLiteral("ed_separator"));
+    ed_separator->setFont(fixedPitchFont());
+    ed_separator->setMaximumWidth(90);
+    la_separator->setBuddy(ed_separator);
+    separatorRow->addWidget(la_separator);
+    separatorRow->addWidget(ed_separator);
+    separatorRow->addStretch(1);
+    wordColumns->addLayout(wordBoxes);
+    wordColumns->addStretch(1);
+    wordRows->addWidget(la_word_options);
+    wordRows->addLayout(wordColumns);
+    wordRows->addLayout(separatorRow);
+    wordRows->addStretch(1);
+
+    st_options = new QStackedWidget(client);
+    st_options->setObjectName(QStringLiteral("st_options"));
+    st_options->addWidget(pa_characters);
+    st_options->addWidget(pa_word_options);
+
+    pa_password = makePanel(client, "pa_password");
+    auto* passwordRows = stack(pa_password, 5);
+    la_password = makeHeading(pa_password, "la_password");
+    ed_pw = new QLineEdit(pa_password);
+    ed_pw->setObjectName(QStringLiteral("ed_pw"));
+    ed_pw->setAlignment(Qt::AlignCenter);
+    // A fixed-pitch face keeps look-alike characters such as l, 1 and I apart.
+    QFont passwordFont = fixedPitchFont();
+    passwordFont.setPointSizeF(std::max(font().pointSizeF(), passwordFont.pointSizeF()) + 2);
+    ed_pw->setFont(passwordFont);
+    ed_pw->setMinimumHeight(34);
+    // Room for a passphrase of six words of the built-in lists in every language's window.
+    ed_pw->setMinimumWidth(QFontMetrics(passwordFont).horizontalAdvance(QString(50, QLatin1Char('m'))) + 16);
+    pa_buttons = makePanel(pa_password, "pa_buttons");
+    auto* buttonRow = new QHBoxLayout(pa_buttons);
+    buttonRow->setContentsMargins(0, 6, 0, 0);
+    pa_buttons_small = makePanel(pa_buttons, "pa_buttons_small");
+    auto* pair = new QHBoxLayout(pa_buttons_small);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(8);
+    bt_create = new QPushButton(pa_buttons_small);
+    bt_create->setObjectName(QStringLiteral("bt_create"));
+    bt_create->setMinimumWidth(120);
+    bt_create->setMinimumHeight(30);
+    bt_clipboard = new QPushButton(pa_buttons_small);
+    bt_clipboard->setObjectName(QStringLiteral("bt_clipboard"));
+    bt_clipboard->setMinimumWidth(120);
+    bt_clipboard->setMinimumHeight(30);
+    pair->addWidget(bt_create);
+    pair->addWidget(bt_clipboard);
+    // Equal stretch on both sides keeps the pair centred under the password, whatever the
+    // width of the captions in the current language.
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(pa_buttons_small);
+    buttonRow->addStretch(1);
+    pa_strength = makePanel(pa_password, "pa_strength");
+    auto* strengthRow = new QHBoxLayout(pa_strength);
+    strengthRow->setContentsMargins(0, 0, 0, 0);
+    strengthRow->setSpacing(10);
+    pb_strength = new QProgressBar(pa_strength);
+    pb_strength->setObjectName(QStringLiteral("pb_strength"));
+    pb_strength->setRange(0, kStrengthBarBits);
+    pb_strength->setTextVisible(false);
+    pb_strength->setFixedHeight(8);
+    la_strength = new QLabel(pa_strength);
+    la_strength->setObjectName(QStringLiteral("la_strength"));
+    // The empty box shows no strength, and the window keeps its layout meanwhile.
+    for (QWidget* part : {static_cast<QWidget*>(pb_strength), static_cast<QWidget*>(la_strength)}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+    }
+    strengthRow->addWidget(pb_strength, 1);
+    strengthRow->addWidget(la_strength);
+    passwordRows->addWidget(la_password);
+    passwordRows->addWidget(ed_pw);
+    passwordRows->addWidget(pa_strength);
+    passwordRows->addWidget(pa_buttons);
+
+    rows->addWidget(pa_length);
+    rows->addWidget(st_options);
+    rows->addWidget(pa_password);
+    rows->addStretch(1);
+    setCentralWidget(client);
+
+    setTabOrder(bt_create, bt_clipboard);
+    setTabOrder(bt_clipboard, ed_pw);
+    setTabOrder(ed_pw, cb_length);
+    setTabOrder(cb_length, rb_characters);
+    setTabOrder(rb_characters, rb_words);
+    setTabOrder(rb_words, cb_use_letters_uppercase);
+    setTabOrder(cb_use_letters_uppercase, cb_use_letters_lowercase);
+    setTabOrder(cb_use_letters_lowercase, cb_use_digits);
+    setTabOrder(cb_use_digits, cb_use_specialcharacters);
+    setTabOrder(cb_use_specialcharacters, cb_capitalize_words);
+    setTabOrder(cb_capitalize_words, cb_add_digit);
+    setTabOrder(cb_add_digit, ed_separator);
+
+    connect(cb_length, &QComboBox::currentTextChanged, this, &MainWindow::CreatePW);
+    for (QCheckBox* box :
+         {cb_use_letters_uppercase, cb_use_letters_lowercase, cb_use_digits, cb_use_specialcharacters})
+        connect(box, &QCheckBox::toggled, this, &MainWindow::CreatePW);
+    connect(bt_create, &QPushButton::clicked, this, &MainWindow::CreatePW);
+    connect(bt_clipboard, &QPushButton::clicked, this, &MainWindow::bt_clipboardClick);
+    connect(rb_words, &QRadioButton::toggled, this, [this](bool words) {
+        {
+            const QScopedValueRollback hold(holdPasswords_, true);
+            setWordMode(words);
+        }
+        passwordWanted_ = false;
+        CreatePW();
+    });
+    // The word options of the window are the settings' own: a change goes to the settings, which
+    // make the new passphrase.
+    connect(cb_capitalize_words, &QCheckBox::toggled, this, [this](bool checked) {
+        programObject->settings().model().ChangeCheckItem(items_.capitalizeWords, checked);
+    });
+    connect(cb_add_digit, &QCheckBox::toggled, this, [this](bool checked) {
+        programObject->settings().model().ChangeCheckItem(items_.addDigit, checked);
+    });
+    connect(ed_separator, &QLineEdit::textEdited, this, [this](const QString& text) {
+        programObject->settings().model().ChangeTextItem(items_.separator, text.toStdString());
+    });
+    connect(ed_pw, &QLineEdit::textEdited, this, &MainWindow::passwordEdited);
+}
+
+void MainWindow::buildMenu() {
+    m_file = menuBar()->addMenu(QString());
+    m_file->setObjectName(QStringLiteral("m_file"));
+    m_create = m_file->addAction(QString(), this, &MainWindow::CreatePW);
+    m_create->setObjectName(QStringLiteral("m_create"));
+    m_clipboard = m_file->addAction(QString(), this, &MainWindow::bt_clipboardClick);
+    m_clipboard->setObjectName(QStringLiteral("m_clipboard"));
+    m_file->addSeparator();
+    m_history = m_file->addAction(QString(), this, &MainWindow::m_historyClick);
+    m_history->setObjectName(QStringLiteral("m_history"));
+    m_open_word_list = m_file->addAction(QString(), this, &MainWindow::m_open_word_listClick);
+    m_open_word_list->setObjectName(QStringLiteral("m_open_word_list"));
+    m_divider = m_file->addSeparator();
+    m_divider->setObjectName(QStringLiteral("m_divider"));
+    m_close = m_file->addAction(QString(), this, &MainWindow::m_closeClick);
+    m_close->setObjectName(QStringLiteral("m_close"));
+    m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Filled by the program object.
+    m_settings = menuBar()->addMenu(QString());
+    m_settings->setObjectName(QStringLiteral("m_settings"));
+}
+
+void MainWindow::setIdentity() {
+    ProgramObject& program = *programObject;
+    program.ProgID = "qk";
+    program.setProgName(kProgramName);
+    program.ProgNameDE = "Quillarek";
+    program.ProgWebsites = programWebsites();
+    program.ProgYear = "2019";
+    program.setProgFileExtSettings("qks");
+    program.setLanguages(programLanguages());
+    program.EnableBatchProcessor = true;
+    program.SettingsTabFileAssociations = true;
+    program.SettingsTabAutoStart = true;
+    program.setSettingsSaveWindowSize(false);
+    program.ImgSplashScreenEN.setFileName(QString::fromLatin1(kSplashPictureEN));
+    program.ImgSplashScreenDE.setFileName(QString::fromLatin1(kSplashPictureDE));
+    program.ImgHeaderEN.setFileName(QString::fromLatin1(kHeaderPictureEN));
+    program.ImgHeaderDE.setFileName(QString::fromLatin1(kHeaderPictureDE));
+    program.InfoThanks = {"Thanks to the translators of the Spanish and French versions",
+                          "Thanks to the translators of the Polish and Russian versions",
+                          "Thanks to the translators of the Chinese version"};
+
+    connect(&program, &ProgramObject::OnSettingsSave, this, &MainWindow::settingsSave);
+    connect(&program, &ProgramObject::OnSettingsLoad, this, &MainWindow::settingsLoad);
+    connect(&program, &ProgramObject::OnSettingsReset, this, &MainWindow::settingsReset);
+    connect(&program, &ProgramObject::OnSettingsCustomInputChange, this, &MainWindow::settingsCustomInputChange);
+    connect(&program, &ProgramObject::OnLanguageChange, this, &MainWindow::LanguageChange);
+    connect(&program, &ProgramObject::OnBatchProcess, this, &MainWindow::batchProcess);
+}
+
+void MainWindow::declareSettings() {
+    items_ = declarePasswordSettings(programObject->settings().model());
+}
+
+void MainWindow::settingsSave(IniDocument& document) {
+    const PasswordSwitches switches = switchesOfControls();
+    document.WriteString("password", "length", switches.length);
+    document.WriteBool("password", "use_words", switches.useWords);
+    document.WriteString("password", "words", switches.words);
+    document.WriteBool("password", "use_letters_uppercase", cb_use_letters_uppercase->isChecked());
+    document.WriteBool("password", "use_letters_lowercase", cb_use_letters_lowercase->isChecked());
+    document.WriteBool("password", "use_digits", cb_use_digits->isChecked());
+    document.WriteBool("password", "use_specialcharacters", cb_use_specialcharacters->isChecked());
+}
+
+void MainWindow::settingsLoad(const IniDocument& document) {
+    // Read by the same rule as a batch run; what the file lacks keeps the window's value.
+    PasswordSwitches switches = switchesOfControls();
+    readPasswordSwitches(document, switches);
+    // Setting the length text or a box raises its change event, which asks for a new password;
+    // one password is made once all of them are set.
+    {
+        const QScopedValueRollback hold(holdPasswords_, true);
+        setWordMode(switches.useWords);
+        cb_length->setEditText(QString::fromStdString(switches.useWords ? switches.words : switches.length));
+        otherModeLength_ = QString::fromStdString(switches.useWords ? switches.length : switches.words);
+        for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
+                                         std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
+                                         std::pair{switches.useDigits, cb_use_digits},
+                                         std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
+            box->setChecked(value);
+    }
+    showWordOptions();
+    if (std::exchange(passwordWanted_, false))
+        CreatePW();
+    dropPendingClipboardClearIfOff();
+}
+
+void MainWindow::settingsReset() {
+    {
+        const QScopedValueRollback hold(holdPasswords_, true);
+        const PasswordSwitches defaults;
+        setWordMode(false);
+        cb_length->setEditText(QString::fromStdString(defaults.length));
+        otherModeLength_ = QString::fromStdString(defaults.words);
+        for (QCheckBox* box :
+             {cb_use_letters_uppercase, cb_use_letters_lowercase, cb_use_digits, cb_use_specialcharacters})
+            box->setChecked(true);
+    }
+    showWordOptions();
+    if (std::exchange(passwordWanted_, false))
+        CreatePW();
+    dropPendingClipboardClearIfOff();
+}
+
+void MainWindow::settingsCustomInputChange(int item, const std::string& /*text*/, std::int32_t /*value*/) {
+    // The character sets and the class rule change the password at once; the two other
+    // options take effect at their next use.
+    const PasswordSettingsItems& i = items_;
+    const bool characters = item == i.lettersUpperCase || item == i.lettersLowerCase || item == i.digits ||
+                            item == i.specialCharacters || item == i.atLeastOneOfEachClass ||
+                            item == i.leaveOutLookAlikes;
+    // The path of a word-list file is read once the user asks for a passphrase, not at every
+    // keystroke while it is typed.
+    const bool words = item == i.separator || item == i.capitalizeWords || item == i.addDigit ||
+                       item == i.wordListEnglish || item == i.wordListGerman || item == i.wordListFromFile;
+    if (words)
+        showWordOptions();
+    if (item <= 255 && ((characters && !wordMode()) || (words && wordMode())))
+        CreatePW();
+    if (item == i.clearClipboard)
+        dropPendingClipboardClearIfOff();
+}
+
+void MainWindow::FormCreate(const QStringList& arguments) {
+    declareSettings();
+    programObject->StartProgram(arguments);
+    programObject->SetInfoDescription(7, 8, 9, 10);
+    // The built-in word lists are published under a licence that asks for their authors' names.
+    programObject->AddInfoCredit(kStringIdWordListCredits, QStringLiteral("Uli Fouquet"));
+    SetLanguage(programObject->Language());
+    bt_create->setFocus();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Restoring from the task bar is no new showing of the window.
+    if (event->spontaneous())
+        return;
+    // Centred on the screen unless stored settings placed the window.
+    if (!testAttribute(Qt::WA_Moved)) {
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    FormShow();
+}
+
+void MainWindow::FormShow() {
+    CreatePW();
+}
+
+PasswordSettingsItems MainWindow::passwordItems() const {
+    return items_;
+}
+
+PasswordSettings MainWindow::passwordSettings() const {
+    return readPasswordSettings(programObject->settings().model(), passwordItems());
+}
+
+PasswordOptions MainWindow::passwordOptions() const {
+    return readPasswordOptions(programObject->settings().model(), passwordItems());
+}
+
+void MainWindow::configureGenerator(PasswordGenerator& generator, const PasswordOptions& options) const {
+    generator.SetPasswordLengthFromText(cb_length->currentText().toStdString());
+    generator.UseLettersUpperCase = cb_use_letters_uppercase->isChecked();
+    generator.UseLettersLowerCase = cb_use_letters_lowercase->isChecked();
+    generator.UseDigits = cb_use_digits->isChecked();
+    generator.UseSpecialCharacters = cb_use_specialcharacters->isChecked();
+    updateGeneratorSets(generator, programObject->settings().model(), passwordItems());
+    generator.AtLeastOneCharacterFromEachCharacterClass = options.atLeastOneOfEachCharacterClass;
+    generator.LeaveOutLookAlikes = options.leaveOutLookAlikes;
+}
+
+void MainWindow::CreatePW() {
+    // A batch run shows no password while its settings load; runBatch makes its passwords and
+    // reports what fails on standard error.
+    if (programObject->BatchMode())
+        return;
+    if (holdPasswords_) {
+        passwordWanted_ = true;
+        return;
+    }
+    // Once the random source failed, the program only waits for its end.
+    if (noSecureRandom_) {
+        ed_pw->clear();
+        return;
+    }
+    const PasswordOptions options = passwordOptions();
+    std::string password;
+    double bits = 0;
+    GenerationFailure failure = GenerationFailure::None;
+    if (wordMode()) {
+        password = createPassphrase(options, bits);
+        failure = passphrase_->lastFailure();
+    } else {
+        if (!generator_)
+            generator_ = std::make_unique<PasswordGenerator>();
+        PasswordGenerator& generator = *generator_;
+        // A length text that is no number means the default length, as on a new generator.
+        generator.PasswordLength = PasswordGenerator().PasswordLength;
+        configureGenerator(generator, options);
+        generator.GeneratePassword(password);
+        failure = generator.lastFailure();
+        if (!password.empty())
+            bits = generator.EntropyBits();
+    }
+    ed_pw->setText(QString::fromStdString(password));
+    showStrength(bits, true);
+    reportGenerationFailure(failure);
+    if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
+        history_->Append(password);
+}
+
+std::string MainWindow::createPassphrase(const PasswordOptions& options, double& bits) {
+    if (!passphrase_)
+        passphrase_ = std::make_unique<PassphraseGenerator>();
+    if (configurePassphraseGenerator(*passphrase_, switchesOfControls(), options, wordListInUse_)) {
+        reportedWordList_.clear();
+    } else if (reportedWordList_ != options.wordListFile) {
+        // The message's own event loop may ask for a passphrase again: it is marked as reported
+        // first.
+        reportedWordList_ = options.wordListFile;
+        ShowStandardMessage(MessageKind::Error,
+                            uiText(kStringIdWordListUnusable)
+                                .replace(QStringLiteral("%1"),
+                                         QDir::toNativeSeparators(QString::fromStdString(options.wordListFile))));
+    }
+    std::string passphrase;
+    passphrase_->GeneratePassphrase(passphrase);
+    bits = passphrase.empty() ? 0 : passphrase_->EntropyBits();
+    return passphrase;
+}
+
+bool MainWindow::wordMode() const {
+    return rb_words->isChecked();
+}
+
+void MainWindow::fillLengthList(bool words) {
+    const QSignalBlocker quiet(cb_length);
+    const QString text = cb_length->currentText();
+    cb_length->clear();
+    if (words) {
+        for (int count = 3; count <= 12; ++count)
+            cb_length->addItem(QString::number(count));
+    } else {
+        for (const char* item : {"6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+                                 "20", "25", "30", "35"})
+            cb_length->addItem(QString::fromLatin1(item));
+    }
+    cb_length->setEditText(text);
+}
+
+void MainWindow::setWordMode(bool words) {
+    if (words != wordMode()) {
+        const QSignalBlocker quiet(rb_words);
+        (words ? rb_words : rb_characters)->setChecked(true);
+    }
+    if ((st_options->currentIndex() == 1) == words)
+        return;
+    // The length box counts characters or words; each mode keeps its own number.
+    const QString shown = cb_length->currentText();
+    fillLengthList(words);
+    st_options->setCurrentIndex(words ? 1 : 0);
+    la_length->setText(uiText(words ? kStringIdNumberOfWords : 291));
+    cb_length->setEditText(otherModeLength_);
+    otherModeLength_ = shown;
+    if (words)
+        showWordOptions();
+}
+
+void MainWindow::showWordOptions() {
+    const PasswordOptions options = passwordOptions();
+    const QSignalBlocker quietCapitals(cb_capitalize_words);
+    const QSignalBlocker quietDigit(cb_add_digit);
+    cb_capitalize_words->setChecked(options.capitalizeWords);
+    cb_add_digit->setChecked(options.addDigit);
+    const QString separator = QString::fromStdString(options.separator);
+    if (ed_separator->text() != separator) {
+        const QSignalBlocker quietSeparator(ed_separator);
+        ed_separator->setText(separator);
+    }
+}
+
+PasswordSwitches MainWindow::switchesOfControls() const {
+    PasswordSwitches switches;
+    switches.useWords = wordMode();
+    const std::string shown = cb_length->currentText().toStdString();
+    const std::string other = otherModeLength_.toStdString();
+    switches.length = switches.useWords ? other : shown;
+    switches.words = switches.useWords ? shown : other;
+    switches.useLettersUpperCase = cb_use_letters_uppercase->isChecked();
+    switches.useLettersLowerCase = cb_use_letters_lowercase->isChecked();
+    switches.useDigits = cb_use_digits->isChecked();
+    switches.useSpecialCharacters = cb_use_specialcharacters->isChecked();
+    return switches;
+}
+
+void MainWindow::showStrength(double bits, bool exact) {
+    shownStrength_ = {bits, exact};
+    const bool shown = !ed_pw->text().isEmpty();
+    pb_strength->setVisible(shown);
+    la_strength->setVisible(shown);
+    if (!shown)
+        return;
+    const StrengthQuality quality = strengthQuality(bits);
+    static constexpr int kQualityWords[] = {780, 781, 782, 783};
+    static const QColor kQualityColours[] = {QColor(0xc6, 0x28, 0x28), QColor(0xef, 0x6c, 0x00),
+                                             QColor(0x9e, 0x9d, 0x24), QColor(0x2e, 0x7d, 0x32)};
+    const auto index = static_cast<std::size_t>(quality);
+    pb_strength->setValue(static_cast<int>(std::min<double>(bits, kStrengthBarBits)));
+    QPalette palette = pb_strength->palette();
+    palette.setColor(QPalette::Highlight, kQualityColours[index]);
+    pb_strength->setPalette(palette);
+    la_strength->setText(uiText(exact ? kStringIdStrength : kStringIdStrengthEstimate)
+                             .replace(QStringLiteral("%1"), QString::fromStdString(formatBits(bits, decimalSeparator_)))
+                             .replace(QStringLiteral("%2"), uiText(kQualityWords[index])));
+}
+
+void MainWindow::passwordEdited(const QString& text) {
+    // What the user typed is not what the generator made: its strength is estimated.
+    showStrength(estimateStrengthBits(text.toStdString()), false);
+}
+
+void MainWindow::m_open_word_listClick() {
+    SaveFileRequest request;
+    request.title = uiText(kStringIdOpenWordList);
+    request.filter = uiText(463) + QStringLiteral(" (*.txt);;*");
+    request.directory = documentsFolder();
+    const QString path = askOpenFileName(this, request);
+    if (path.isEmpty())
+        return;
+    std::vector<std::string> words;
+    if (!readWordListFile(path.toStdString(), words)) {
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdWordListUnusable)
+                                                    .replace(QStringLiteral("%1"), QDir::toNativeSeparators(path)));
+        return;
+    }
+    SettingsModel& model = programObject->settings().model();
+    {
+        // One passphrase from the new list, in word mode.
+        const QScopedValueRollback hold(holdPasswords_, true);
+        model.ChangeTextItem(items_.wordListFile, path.toStdString());
+        model.ChangeCheckItem(items_.wordListFromFile, true);
+        setWordMode(true);
+    }
+    passwordWanted_ = false;
+    CreatePW();
+}
+
+void MainWindow::reportGenerationFailure(GenerationFailure failure) {
+    // The flags change before a message is shown: its event loop can run CreatePW again.
+    if (failure == GenerationFailure::NoSecureRandom) {
+        noSecureRandom_ = true;
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoSecureRandom));
+        // Queued, because exit() does nothing before the event loop runs, as while this
+        // window is being made.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(kExitFailure); }, Qt::QueuedConnection);
+        return;
+    }
+    // Sets too large to hold come from a settings file; the window keeps running without a
+    // password. Loading settings sets several boxes in a row, and each makes a password: one
+    // message for the whole row.
+    const bool tooLarge = failure == GenerationFailure::OutOfMemory;
+    const bool first = tooLarge && !setsTooLarge_;
+    setsTooLarge_ = tooLarge;
+    if (first)
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdSetsTooLarge));
+}
+
+void MainWindow::bt_clipboardClick() {
+    if (ed_pw->text().isEmpty() || passwordOptions().createNewPasswordForClipboard)
+        CreatePW();
+    const QString password = ed_pw->text();
+    QGuiApplication::clipboard()->setMimeData(secretClipboardData(password));
+    // Each copy starts the wait anew; an empty text leaves nothing secret behind.
+    clipboardClearTimer_->stop();
+    copiedPassword_.clear();
+    if (passwordOptions().clearClipboardAfter30Seconds && !password.isEmpty()) {
+        copiedPassword_ = password;
+        clipboardClearTimer_->start(clipboardClearDelay);
+    }
+}
+
+void MainWindow::setClipboardClearDelayForTests(std::chrono::milliseconds delay) {
+    clipboardClearDelay = delay;
+}
+
+void MainWindow::clearClipboardIfStillOurs() {
+    // Whatever the user or another program copied since then stays.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->text() == copiedPassword_)
+        clipboard->clear();
+    copiedPassword_.clear();
+}
+
+void MainWindow::clearPendingClipboardNow() {
+    if (!clipboardClearTimer_->isActive())
+        return;
+    clipboardClearTimer_->stop();
+    clearClipboardIfStillOurs();
+}
+
+void MainWindow::dropPendingClipboardClearIfOff() {
+    if (passwordOptions().clearClipboardAfter30Seconds)
+        return;
+    clipboardClearTimer_->stop();
+    copiedPassword_.clear();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    // Once the program ends, nobody is left to clear the password later.
+    if (event->isAccepted())
+        clearPendingClipboardNow();
+}
+
+void MainWindow::m_historyClick() {
+    if (history_)
+        history_->showBeside(this);
+}
+
+void MainWindow::m_closeClick() {
+    close();
+}
+
+void MainWindow::SetLanguage(int code) {
+    // Chinese text takes full-width brackets without a blank before them.
+    const QString open = code == 5 ? QStringLiteral("（") : QStringLiteral(" (");
+    const QString close = code == 5 ? QStringLiteral("）") : QStringLiteral(")");
+
+    m_file->setTitle(uiText(9));
+    m_clipboard->setText(uiText(442));
+    m_history->setText(uiText(18));
+    m_close->setText(uiText(174));
+    m_create->setText(uiText(152));
+    bt_clipboard->setText(uiText(442));
+    bt_create->setText(uiText(152));
+    la_length->setText(uiText(wordMode() ? kStringIdNumberOfWords : 291));
+    la_charclasses->setText(uiText(764));
+    rb_characters->setText(uiText(776));
+    rb_words->setText(uiText(777));
+    la_word_options->setText(uiText(795));
+    cb_capitalize_words->setText(uiText(787));
+    cb_add_digit->setText(uiText(788));
+    la_separator->setText(uiText(786));
+    pb_strength->setAccessibleName(uiText(796));
+    m_open_word_list->setText(uiText(kStringIdOpenWordList) + QStringLiteral("..."));
+    decimalSeparator_ = QLocale(QString::fromStdString(LanguageIsoCode(code, false))).decimalPoint().toStdString();
+    cb_use_letters_uppercase->setText(uiText(349) + open + QStringLiteral("A-Z") + close);
+    cb_use_letters_lowercase->setText(uiText(350) + open + QStringLiteral("a-z") + close);
+    cb_use_digits->setText(uiText(311) + open + QStringLiteral("0-9") + close);
+    cb_use_specialcharacters->setText(uiText(351) + open + QStringLiteral("!?%$+") + close);
+    la_password->setText(uiText(762));
+    // The strength line in the language's words and number form, as wide as its widest text, so
+    // that the window's size does not depend on the figure shown.
+    const QFontMetrics metrics(la_strength->font());
+    QString widest;
+    for (const int line : {kStringIdStrength, kStringIdStrengthEstimate}) {
+        for (const int word : {780, 781, 782, 783}) {
+            const QString text = uiText(line)
+                                     .replace(QStringLiteral("%1"), QStringLiteral("88888") +
+                                                                        QString::fromStdString(decimalSeparator_) +
+                                                                        QStringLiteral("8"))
+                                     .replace(QStringLiteral("%2"), uiText(word));
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+                widest = text;
+        }
+    }
+    la_strength->setFixedWidth(metrics.horizontalAdvance(widest) + 2);
+    // Measured with that text, so that the height does not depend on the figure either.
+    la_strength->setText(widest);
+    fitToContent();
+    showStrength(shownStrength_.first, shownStrength_.second);
+}
+
+void MainWindow::LanguageChange(int code) {
+    SetLanguage(code);
+    if (history_)
+        history_->SetLanguage(code);
+}
+
+void MainWindow::fitToContent() {
+    // The frame is not resizable: it takes the size its content asks for in the current
+    // language, and never less than the design minimum.
+    // New captions reach the panels' size hints only one level per round of the event loop, so
+    // after a language switch the window would be measured with the old language's sizes: every
+    // panel and control is measured afresh, as on a start in this language.
+    const QList<QWidget*> controls = centralWidget()->findChildren<QWidget*>();
+    for (QWidget* control : controls)
+        control->updateGeometry();
+    // Layouts inside layouts (the length row, the word options) and the page of the options
+    // that is not shown keep their old measure until asked afresh.
+    const QList<QLayout*> layouts = centralWidget()->findChildren<QLayout*>();
+    for (QLayout* layout : layouts)
+        layout->invalidate();
+    centralWidget()->updateGeometry();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(sizeHint());
+}
+
+void MainWindow::attachHistory(std::unique_ptr<HistoryDialog> history) {
+    history_ = std::move(history);
+}
+
+HistoryDialog* MainWindow::history() const {
+    return history_.get();
+}
+
+void MainWindow::batchProcess(const QStringList& files, const QStringList& folders,
+                         const std::vector<std::pair<std::string, std::string>>& options,
+                         const QStringList& parameters) {
+    const auto texts = [](const QStringList& list) {
+        std::vector<std::string> result;
+        for (const QString& text : list)
+            result.push_back(text.toStdString());
+        return result;
+    };
+    parseBatchRequest({options, texts(files), texts(folders), texts(parameters)}, batchRequest_, batchError_);
+}
+
+int MainWindow::runBatch() {
+    // Reported before anything is printed, so that a script never reads passwords made from
+    // other settings than it named.
+    const QStringList& notLoaded = programObject->settingsFilesNotLoaded();
+    if (!notLoaded.isEmpty())
+        return reportError(stderr, unreadableSettingsFileMessage(notLoaded.front().toStdString()),
+                           kExitUsageError);
+    if (!batchError_.empty())
+        return reportError(stderr, batchError_, kExitUsageError);
+    // A batch run reads no start file, so the sets come from the settings files of the command
+    // line; the last one named is the one in force last.
+    std::string settingsFile;
+    const QString extension = QString::fromStdString(programObject->ProgFileExtSettings());
+    for (const std::string& argument : programObject->settings().model().CommandLine) {
+        if (QFileInfo(QString::fromStdString(argument)).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+            settingsFile = argument;
+    }
+    return runBatchRequest(batchRequest_, switchesOfControls(), passwordSettings(), settingsFile, stdout, stderr);
+}
+
+std::unique_ptr<MainWindow> createMainWindows(const QStringList& arguments) {
+    auto prog = std::make_unique<MainWindow>(arguments);
+    prog->attachHistory(std::make_unique<HistoryDialog>(prog->programObject->Language()));
+    return prog;
+}
+
+int reportNoSecureRandom() {
+    // Neither a window nor the program object exists yet; the language is chosen as the
+    // program object chooses it at start.
+    const SystemLanguage system = systemLanguage();
+    const int language = chooseStartLanguageNumber(readStoredLanguage(kProgramName), system.identifier,
+                                                   system.fallback, programLanguages());
+    LoadLanguage(language);
+    applyToolkitLanguage(language);
+    ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoSecureRandom));
+    return kExitFailure;
+}
+
+} // namespace quillarc
