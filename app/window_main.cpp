@@ -4,7 +4,9 @@
 #include "core/language/StringTable.h"
 #include "core/platform/CoreDumps.h"
 #include "core/platform/ProgramFile.h"
+#include "core/program/ProgramIdentity.h"
 #include "core/program/ProgramStrings.h"
+#include "core/storage/ConfigFolders.h"
 #include "gui/program/ProgramObject.h"
 #include "gui/window/MainWindow.h"
 #include "resources/ProgramPictures.h"
@@ -51,8 +53,10 @@ int main(int argc, char* argv[]) {
         defaultMessageHandler = qInstallMessageHandler(batchMessageHandler);
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillarc"));
-    QApplication::setOrganizationName(QStringLiteral("Tevrano"));
+    QApplication::setApplicationName(QString::fromUtf8(quillarc::kProgramIdentity.name.data(),
+                                                       static_cast<qsizetype>(quillarc::kProgramIdentity.name.size())));
+    QApplication::setOrganizationName(
+        QString::fromUtf8(quillarc::kMakerFolder.data(), static_cast<qsizetype>(quillarc::kMakerFolder.size())));
     // Lets Wayland desktops match the window with the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tevrano.Quillarc"));
     // Decoding the icon's sizes is a fifth of a start's work; a batch run shows no window.

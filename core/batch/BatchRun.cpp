@@ -6,6 +6,7 @@
 #include "core/generator/PasswordGenerator.h"
 #include "core/password/PasswordSettings.h"
 #include "core/program/CommandLine.h"
+#include "core/program/ProgramIdentity.h"
 #include "core/settings/SettingsModel.h"
 
 #include <utility>
@@ -50,12 +51,8 @@ int runBatchCommandLine(const std::vector<std::string>& arguments, std::FILE* ou
     SettingsModel model(notifications);
     // The program's identity and the settings component's configuration, as the window's
     // program object sets them before it loads anything.
-    model.ProgName = "Quillarc";
-    model.setProgFileExtSettings("qks");
-    model.EnableBatchProcessor = true;
+    declareProgramIdentity(model);
     model.BatchMode = true;
-    model.TabFileAssociations = true;
-    model.TabAutoStart = true;
     const PasswordSettingsItems items = declarePasswordSettings(model);
     model.CommandLine = arguments;
     model.LoadStartSettings();

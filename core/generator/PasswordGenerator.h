@@ -25,6 +25,7 @@ public:
     // Longest password that is made; longer requested lengths are made at this length so
     // that a typed 999999999 neither freezes the window nor exhausts memory.
     static constexpr std::int32_t kMaxPasswordLength = 10000;
+    static constexpr std::int32_t kDefaultPasswordLength = 10;
     // The retry bound: at most this many candidates beyond the first.
     static constexpr int kMaxRetries = 1000000;
     // Characters that are easily taken for one another in many fonts (capital I, small l, one and
@@ -36,7 +37,7 @@ public:
     // Draws from the given source instead of the process-wide one (tests).
     explicit PasswordGenerator(RandomSource& random);
 
-    std::int32_t PasswordLength = 10;
+    std::int32_t PasswordLength = kDefaultPasswordLength;
     bool UseLettersUpperCase = true;
     bool UseLettersLowerCase = true;
     bool UseDigits = true;

@@ -139,18 +139,25 @@ void readPasswordSwitches(const IniDocument& document, PasswordSwitches& switche
 }
 
 void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwitches& switches,
-                                PasswordSettings settings) {
+                                const PasswordOptions& options) {
+    // A length text that is no number means the default length, as on a new generator.
+    generator.PasswordLength = PasswordGenerator::kDefaultPasswordLength;
     generator.SetPasswordLengthFromText(switches.length);
     generator.UseLettersUpperCase = switches.useLettersUpperCase;
     generator.UseLettersLowerCase = switches.useLettersLowerCase;
     generator.UseDigits = switches.useDigits;
     generator.UseSpecialCharacters = switches.useSpecialCharacters;
+    generator.AtLeastOneCharacterFromEachCharacterClass = options.atLeastOneOfEachCharacterClass;
+    generator.LeaveOutLookAlikes = options.leaveOutLookAlikes;
+}
+
+void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwitches& switches,
+                                PasswordSettings settings) {
+    configurePasswordGenerator(generator, switches, static_cast<const PasswordOptions&>(settings));
     generator.CharsLettersUpperCase = std::move(settings.lettersUpperCase);
     generator.CharsLettersLowerCase = std::move(settings.lettersLowerCase);
     generator.CharsDigits = std::move(settings.digits);
     generator.CharsSpecialCharacters = std::move(settings.specialCharacters);
-    generator.AtLeastOneCharacterFromEachCharacterClass = settings.atLeastOneOfEachCharacterClass;
-    generator.LeaveOutLookAlikes = settings.leaveOutLookAlikes;
 }
 
 std::int32_t wordCountOf(const PasswordSwitches& switches) {

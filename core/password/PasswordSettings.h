@@ -90,9 +90,13 @@ inline constexpr const char* kPasswordSection = "password";
 // Reads the switches from a loaded settings document; what it lacks keeps its value.
 void readPasswordSwitches(const IniDocument& document, PasswordSwitches& switches);
 
-// Sets the generator up from the switches and the settings, as a password of the window is made.
-// The settings are taken by value, so that a caller that no longer needs them hands the character
-// sets over instead of copying them (a set can be many megabytes).
+// Sets the generator up from the switches and the options, as a password of the window is made,
+// the character sets aside: the window gives those with updateGeneratorSets.
+void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwitches& switches,
+                                const PasswordOptions& options);
+// The same with the character sets of the settings. The settings are taken by value, so that a
+// caller that no longer needs them hands the sets over instead of copying them (a set can be many
+// megabytes).
 void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwitches& switches,
                                 PasswordSettings settings);
 

@@ -6,6 +6,7 @@
 #include "core/generator/PasswordGenerator.h"
 #include "core/language/Languages.h"
 #include "core/language/StringTable.h"
+#include "core/program/ProgramIdentity.h"
 #include "core/program/ProgramTexts.h"
 #include "core/settings/SettingsModel.h"
 #include "core/strength/Strength.h"
@@ -58,7 +59,6 @@ namespace {
 
 std::chrono::milliseconds clipboardClearDelay = std::chrono::seconds(30);
 
-constexpr const char* kProgramName = "Quillarc";
 // The message of a failed load: the settings in use cannot be made into passwords.
 constexpr int kStringIdNoSecureRandom = 774;
 constexpr int kStringIdSetsTooLarge = 775;
@@ -367,17 +367,18 @@ void MainWindow::buildMenu() {
 
 void MainWindow::setIdentity() {
     ProgramObject& program = *programObject;
-    program.ProgID = "qk";
-    program.setProgName(kProgramName);
-    program.ProgNameDE = "Quillarek";
+    const ProgramIdentity& identity = kProgramIdentity;
+    program.ProgID = identity.id;
+    program.setProgName(std::string(identity.name));
+    program.ProgNameDE = identity.nameGerman;
     program.ProgWebsites = programWebsites();
-    program.ProgYear = "2019";
-    program.setProgFileExtSettings("qks");
+    program.ProgYear = identity.firstYear;
+    program.setProgFileExtSettings(std::string(identity.settingsExtension));
     program.setLanguages(programLanguages());
-    program.EnableBatchProcessor = true;
-    program.SettingsTabFileAssociations = true;
-    program.SettingsTabAutoStart = true;
-    program.setSettingsSaveWindowSize(false);
+    program.EnableBatchProcessor = identity.batchRuns;
+    program.SettingsTabFileAssociations = identity.fileAssociationsTab;
+    program.SettingsTabAutoStart = identity.autostartTab;
+    program.setSettingsSaveWindowSize(identity.saveWindowSize);
     program.ImgSplashScreenEN.setFileName(QString::fromLatin1(kSplashPictureEN));
     program.ImgSplashScreenDE.setFileName(QString::fromLatin1(kSplashPictureDE));
     program.ImgHeaderEN.setFileName(QString::fromLatin1(kHeaderPictureEN));
@@ -508,14 +509,8 @@ PasswordOptions MainWindow::passwordOptions() const {
 }
 
 void MainWindow::configureGenerator(PasswordGenerator& generator, const PasswordOptions& options) const {
-    generator.SetPasswordLengthFromText(cb_length->currentText().toStdString());
-    generator.UseLettersUpperCase = cb_use_letters_uppercase->isChecked();
-    generator.UseLettersLowerCase = cb_use_letters_lowercase->isChecked();
-    generator.UseDigits = cb_use_digits->isChecked();
-    generator.UseSpecialCharacters = cb_use_specialcharacters->isChecked();
+    configurePasswordGenerator(generator, switchesOfControls(), options);
     updateGeneratorSets(generator, programObject->settings().model(), passwordItems());
-    generator.AtLeastOneCharacterFromEachCharacterClass = options.atLeastOneOfEachCharacterClass;
-    generator.LeaveOutLookAlikes = options.leaveOutLookAlikes;
 }
 
 void MainWindow::CreatePW() {
@@ -543,8 +538,6 @@ void MainWindow::CreatePW() {
         if (!generator_)
             generator_ = std::make_unique<PasswordGenerator>();
         PasswordGenerator& generator = *generator_;
-        // A length text that is no number means the default length, as on a new generator.
-        generator.PasswordLength = PasswordGenerator().PasswordLength;
         configureGenerator(generator, options);
         generator.GeneratePassword(password);
         failure = generator.lastFailure();
@@ -897,7 +890,7 @@ int reportNoSecureRandom() {
     // Neither a window nor the program object exists yet; the language is chosen as the
     // program object chooses it at start.
     const SystemLanguage system = systemLanguage();
-    const int language = chooseStartLanguageNumber(readStoredLanguage(kProgramName), system.identifier,
+    const int language = chooseStartLanguageNumber(readStoredLanguage(std::string(kProgramIdentity.name)), system.identifier,
                                                    system.fallback, programLanguages());
     LoadLanguage(language);
     applyToolkitLanguage(language);

@@ -3,6 +3,7 @@
 // A settings model declared as the program's main window declares it, with a recording
 // receiver and its own program and settings folders.
 
+#include "core/program/ProgramIdentity.h"
 #include "core/settings/SettingsModel.h"
 #include "core/storage/ConfigFolders.h"
 #include "tests/support/TestFiles.h"
@@ -51,11 +52,7 @@ protected:
         fs::create_directories(programFolder_);
         setProgramFolderForTests(pathUtf8(programFolder_));
         notify.model = &model;
-        model.ProgName = "Quillarc";
-        model.setProgFileExtSettings("qks");
-        model.TabFileAssociations = true;
-        model.TabAutoStart = true;
-        model.setSaveWindowSize(false);
+        declareProgramIdentity(model);
         declareProgramItems();
         notify.events.clear();
     }
