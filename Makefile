@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build run test test-sanitize package bench fuzz clean
+.PHONY: all setup configure build run test test-core test-sanitize package bench fuzz clean
 
 all: build
 
@@ -24,6 +24,16 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-core
+
+# The command line and every core test once more, built as if Qt were not installed
+# (CMakePresets.json, preset "core"): a toolkit include that slips into core/ fails here.
+CORE_DIR ?= build-core
+
+test-core: setup
+	@if [ ! -f $(CORE_DIR)/build.ninja ]; then cmake --preset core; fi
+	cmake --build $(CORE_DIR) -j $(JOBS)
+	ctest --preset core -j $(JOBS)
 
 # The Debian package, $(BUILD_DIR)/quillarc_<version>_<architecture>.deb, with a stripped
 # program (cmake/Packaging.cmake).
@@ -70,4 +80,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(CORE_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)

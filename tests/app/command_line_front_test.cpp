@@ -129,6 +129,7 @@ TEST_F(Front, ASettingsFileLoadsByTheBytesOfItsName) {
     EXPECT_EQ(result.err, "");
 }
 
+#ifdef QUILLARC_HAS_WINDOW_PROGRAM
 // Every start that is no batch run, help or version opens the window, in the window program.
 TEST_F(Front, AWindowStartBecomesTheWindowProgram) {
     const fs::path runtime = root.path() / "runtime";
@@ -150,6 +151,15 @@ TEST_F(Front, AWindowStartBecomesTheWindowProgram) {
     waitpid(child, &status, 0);
     EXPECT_EQ(running, window) << test::readFile(work() / "err");
 }
+#else
+// Built without the window, the command line still answers a window start, with a message.
+TEST_F(Front, AWindowStartWithoutTheWindowProgramSaysSo) {
+    const Result result = run({});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("quillarc: cannot start "), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+#endif
 
 // The window program takes the front's path over for the entries it writes, and no program it
 // starts in turn inherits it.
