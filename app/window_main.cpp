@@ -72,13 +72,13 @@ int main(int argc, char* argv[]) {
         return quillarc::reportNoSecureRandom();
     }
 
-    const auto prog = quillarc::createMainWindows(QApplication::arguments().mid(1));
+    const auto window = quillarc::createMainWindows(QApplication::arguments().mid(1));
     // Another instance took the start over, or batch mode loaded its settings while the
     // program started and only prints what its options ask for: no window, and nothing saved.
-    if (prog->programObject->InstanceWillBeClosed())
+    if (window->programObject->InstanceWillBeClosed())
         return 0;
-    if (prog->programObject->BatchMode())
-        return prog->runBatch();
-    prog->show();
+    if (window->programObject->BatchMode())
+        return window->runBatch();
+    window->show();
     return QApplication::exec();
 }

@@ -881,9 +881,9 @@ int MainWindow::runBatch() {
 }
 
 std::unique_ptr<MainWindow> createMainWindows(const QStringList& arguments) {
-    auto prog = std::make_unique<MainWindow>(arguments);
-    prog->attachHistory(std::make_unique<HistoryDialog>(prog->programObject->Language()));
-    return prog;
+    auto window = std::make_unique<MainWindow>(arguments);
+    window->attachHistory(std::make_unique<HistoryDialog>(window->programObject->Language()));
+    return window;
 }
 
 int reportNoSecureRandom() {
