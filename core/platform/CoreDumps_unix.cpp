@@ -1,6 +1,5 @@
 #include "core/platform/CoreDumps.h"
 
-#ifndef _WIN32
 #include <sys/resource.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -18,4 +17,3 @@ void disableCoreDumps() {
 }
 
 } // namespace quillarc
-#endif
