@@ -5,91 +5,13 @@
 #include <sodium.h>
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-// Must follow windows.h.
-#include <bcrypt.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#ifdef __linux__
-#include <sys/random.h>
-#endif
-#endif
-
-// The system is read here rather than through libsodium's randombytes_buf: when the kernel
+// The system is read directly (readSystemRandom in RandomSource_unix.cpp and
+// RandomSource_win.cpp) rather than through libsodium's randombytes_buf: when the kernel
 // refuses getrandom() and /dev/urandom cannot be opened, libsodium aborts the process (in
 // sodium_init already), where the program has to tell the user and end in order. Only
 // sodium_memzero is used, which cannot fail.
 
 namespace quillarc {
-
-namespace {
-
-#ifdef _WIN32
-
-bool readWindows(unsigned char* buffer, std::size_t size) {
-    while (size > 0) {
-        constexpr std::size_t kLargestCall = 1u << 30; // the call takes a 32-bit length
-        const auto chunk = static_cast<ULONG>(size < kLargestCall ? size : kLargestCall);
-        if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, buffer, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
-            return false;
-        buffer += chunk;
-        size -= chunk;
-    }
-    return true;
-}
-
-#else
-
-#ifdef __linux__
-// Needs no file descriptor, so it works in a chroot without /dev and when descriptors run out.
-// It blocks only until the kernel has seeded its generator once after boot.
-bool readGetrandom(unsigned char* buffer, std::size_t size) {
-    while (size > 0) {
-        const ssize_t got = ::getrandom(buffer, size, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-#endif
-
-// The same generator behind the kernel's device, for kernels without getrandom() and
-// sandboxes that filter the call.
-bool readUrandom(unsigned char* buffer, std::size_t size) {
-    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    // Only a character device is the kernel's generator; a regular file put in its place
-    // would hand out bytes that someone knows.
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
-    while (ok && size > 0) {
-        const ssize_t got = ::read(fd, buffer, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = false;
-            break;
-        }
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    return ok;
-}
-
-#endif
-
-} // namespace
 
 void RandomSource::fillBelow(std::uint32_t n, std::uint32_t* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
@@ -97,16 +19,6 @@ void RandomSource::fillBelow(std::uint32_t n, std::uint32_t* out, std::size_t co
 }
 
 RandomSourceError::RandomSourceError() : std::runtime_error("the system offers no secure random numbers") {}
-
-bool readSystemRandom(unsigned char* buffer, std::size_t size) {
-#ifdef _WIN32
-    return readWindows(buffer, size);
-#elif defined(__linux__)
-    return readGetrandom(buffer, size) || readUrandom(buffer, size);
-#else
-    return readUrandom(buffer, size);
-#endif
-}
 
 SystemRandom::SystemRandom(SystemRead read) : read_(std::move(read)) {}
 

@@ -1,5 +1,6 @@
 // Names and lists of code pages and line breaks, and the line splitter. Detection, conversion
-// and the file functions live in TextDetection.cpp, TextConversion.cpp and TextFileIo.cpp.
+// and the file functions live in TextDetection.cpp, TextConversion.cpp and TextFileIo.cpp (with
+// its per-platform halves TextFileIo_unix.cpp and TextFileIo_win.cpp).
 
 #include "core/text/TextFiles.h"
 

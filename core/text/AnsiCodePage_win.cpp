@@ -1,11 +1,8 @@
 // The system's ANSI code page. Windows has one per system (GetACP) and converts it itself;
-// other systems have no such thing, and there the files that Windows programs call "ANSI"
-// are nearly always Windows-1252, so that is what the identifier means there.
+// other systems have no such thing (AnsiCodePage_unix.cpp).
 
 #include "core/text/TextCodecs.h"
-#include "core/text/TextFiles.h"
 
-#ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -13,11 +10,8 @@
 #include <climits>
 #include <cstring>
 #include <windows.h>
-#endif
 
 namespace quillarc::codecs {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -84,17 +78,5 @@ void encodeAnsi(std::string_view utf8, std::string& out) {
         rest.remove_prefix(length);
     }
 }
-
-#else
-
-void decodeAnsi(std::string_view bytes, std::string& out) {
-    decodeSingleByte(bytes, kCpWindows1252, out);
-}
-
-void encodeAnsi(std::string_view utf8, std::string& out) {
-    encodeSingleByte(utf8, kCpWindows1252, out);
-}
-
-#endif
 
 } // namespace quillarc::codecs
