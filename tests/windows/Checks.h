@@ -14,6 +14,7 @@ void checkStartupEntries();
 void checkAutostart();
 void checkAdministrator();
 void checkInstanceChannel();
+void checkTextFiles();
 
 // Argument that makes the executable play the program started with "runas": it signals the
 // named event when its remaining arguments arrived intact.

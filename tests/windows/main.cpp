@@ -43,6 +43,7 @@ int wmain(int argc, wchar_t** argv) {
     checkAutostart();
     checkAdministrator();
     checkInstanceChannel();
+    checkTextFiles();
 
     const auto& counts = checkCounts();
     std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
