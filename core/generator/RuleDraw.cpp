@@ -1,0 +1,251 @@
+#include "core/generator/RuleDraw.h"
+
+#include "core/generator/RandomSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
+
+namespace quillarc {
+
+namespace {
+
+constexpr double kNoWay = -std::numeric_limits<double>::infinity();
+
+// log(exp(a) + exp(b)) without leaving the range of a double for passwords of thousands of
+// characters, whose numbers of ways have thousands of digits.
+double addLogs(double a, double b) {
+    if (a == kNoWay)
+        return b;
+    if (b == kNoWay)
+        return a;
+    const double high = std::max(a, b);
+    return high + std::log1p(std::exp(std::min(a, b) - high));
+}
+
+// A uniformly distributed real in [0, 1) with 62 random bits.
+double uniformReal(RandomSource& random) {
+    constexpr std::uint32_t kHalf = std::uint32_t{1} << 31;
+    const std::uint64_t high = random.below(kHalf);
+    const std::uint64_t low = random.below(kHalf);
+    return std::ldexp(static_cast<double>((high << 31) | low), -62);
+}
+
+} // namespace
+
+RuleDraw::RuleDraw(const RuleDrawSetup& setup) {
+    prepare(setup);
+}
+
+std::size_t RuleDraw::runStates() const {
+    // Nothing before the first character, then the kind of the last character and its run.
+    return maxConsecutive_ > 0 ? 1 + kinds_.size() * static_cast<std::size_t>(maxConsecutive_) : 1;
+}
+
+std::size_t RuleDraw::stateIndex(std::size_t counts, std::size_t lastKind, std::int32_t run) const {
+    if (maxConsecutive_ == 0 || run == 0)
+        return counts;
+    return counts + countStates_ * (1 + lastKind * static_cast<std::size_t>(maxConsecutive_) +
+                                    static_cast<std::size_t>(run - 1));
+}
+
+std::size_t RuleDraw::nextCounts(std::size_t counts, std::size_t signature) const {
+    const std::size_t stride = signatureStride_[signature];
+    const auto cap = static_cast<std::size_t>(signatureCap_[signature]);
+    return (counts / stride) % (cap + 1) < cap ? counts + stride : counts;
+}
+
+// Whether the positions counted per signature can be given to the groups so that every group
+// gets its minimum: by Hall's theorem, when every set of groups together asks for no more
+// positions than the signatures that serve any of them hold.
+bool RuleDraw::satisfies(std::size_t counts) const {
+    const std::size_t groups = minimums_.size();
+    for (std::uint32_t set = 1; set < (std::uint32_t{1} << groups); ++set) {
+        std::int64_t asked = 0;
+        for (std::size_t group = 0; group < groups; ++group) {
+            if (set & (std::uint32_t{1} << group))
+                asked += minimums_[group];
+        }
+        std::int64_t served = 0;
+        for (std::size_t signature = 0; signature < signatureGroups_.size(); ++signature) {
+            if (signatureGroups_[signature] & set) {
+                const auto cap = static_cast<std::size_t>(signatureCap_[signature]);
+                served += static_cast<std::int64_t>((counts / signatureStride_[signature]) % (cap + 1));
+            }
+        }
+        if (served < asked)
+            return false;
+    }
+    return true;
+}
+
+void RuleDraw::prepare(const RuleDrawSetup& setup) {
+    length_ = std::max<std::int32_t>(setup.length, 0);
+    // A limit as long as the password limits nothing.
+    maxConsecutive_ = setup.maxConsecutive > 0 && setup.maxConsecutive < length_ ? setup.maxConsecutive : 0;
+
+    std::vector<const RequirementGroup*> groups;
+    for (const RequirementGroup& group : setup.groups) {
+        if (group.minimum > 0)
+            groups.push_back(&group);
+    }
+    // Each group costs a bit of a signature, and Hall's test a pass over every set of groups.
+    constexpr std::size_t kMaxGroups = 16;
+    if (groups.size() > kMaxGroups) {
+        state_ = State::TooComplex;
+        return;
+    }
+    for (const RequirementGroup* group : groups)
+        minimums_.push_back(group->minimum);
+
+    // Weights and signatures of the pool's characters; kinds by (signature, weight).
+    std::map<std::string, double> weights;
+    for (const std::string& character : setup.pool)
+        weights[character] += 1;
+    std::map<std::pair<std::uint32_t, double>, std::size_t> kindOf;
+    std::map<std::uint32_t, std::size_t> signatureOf;
+    for (const auto& [character, weight] : weights) {
+        std::uint32_t mask = 0;
+        for (std::size_t group = 0; group < groups.size(); ++group) {
+            const auto& members = groups[group]->characters;
+            if (std::find(members.begin(), members.end(), character) != members.end())
+                mask |= std::uint32_t{1} << group;
+        }
+        const auto [signature, newSignature] = signatureOf.try_emplace(mask, signatureGroups_.size());
+        if (newSignature) {
+            std::int64_t cap = 0;
+            for (std::size_t group = 0; group < groups.size(); ++group) {
+                if (mask & (std::uint32_t{1} << group))
+                    cap += minimums_[group];
+            }
+            signatureGroups_.push_back(mask);
+            signatureCap_.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(cap, length_)));
+        }
+        const auto [kind, newKind] = kindOf.try_emplace({mask, weight}, kinds_.size());
+        if (newKind)
+            kinds_.push_back({{}, weight, signature->second});
+        kinds_[kind->second].characters.push_back(character);
+    }
+
+    // The counts per signature as one mixed-radix number.
+    for (const std::int32_t cap : signatureCap_) {
+        signatureStride_.push_back(countStates_);
+        const auto radix = static_cast<std::size_t>(cap) + 1;
+        if (countStates_ > kMaxTableEntries / radix) {
+            state_ = State::TooComplex;
+            return;
+        }
+        countStates_ *= radix;
+    }
+    states_ = countStates_ * runStates();
+    if (states_ > kMaxTableEntries / (static_cast<std::size_t>(length_) + 1)) {
+        state_ = State::TooComplex;
+        return;
+    }
+
+    // From the last position back: the ways to finish from every state, and the expected sum of
+    // log2 of the finishing characters' weights, which turns the number of ways into the entropy.
+    const auto length = static_cast<std::size_t>(length_);
+    ways_.assign((length + 1) * states_, kNoWay);
+    std::vector<double> logWeight(states_, 0), nextLogWeight(states_, 0);
+    for (std::size_t state = 0; state < states_; ++state) {
+        if (satisfies(state % countStates_))
+            ways_[length * states_ + state] = 0;
+    }
+    std::vector<Option> options;
+    for (std::size_t position = length; position-- > 0;) {
+        std::swap(logWeight, nextLogWeight);
+        const double* next = &ways_[(position + 1) * states_];
+        double* here = &ways_[position * states_];
+        for (std::size_t state = 0; state < states_; ++state) {
+            optionsFrom(state, options);
+            double total = kNoWay;
+            for (const Option& option : options)
+                total = addLogs(total, option.logWeight + next[option.next]);
+            here[state] = total;
+            double expected = 0;
+            if (total != kNoWay) {
+                for (const Option& option : options) {
+                    const double share = std::exp(option.logWeight + next[option.next] - total);
+                    if (share > 0)
+                        expected += share * (std::log2(kinds_[option.kind].weight) + nextLogWeight[option.next]);
+                }
+            }
+            logWeight[state] = expected;
+        }
+    }
+    const double start = ways_[0];
+    if (start == kNoWay) {
+        state_ = State::Impossible;
+        ways_.clear();
+        return;
+    }
+    entropyBits_ = std::max(0.0, start / std::log(2.0) - logWeight[0]);
+}
+
+void RuleDraw::optionsFrom(std::size_t state, std::vector<Option>& options) const {
+    options.clear();
+    const std::size_t counts = state % countStates_;
+    const std::size_t run = state / countStates_;
+    const bool hasLast = maxConsecutive_ > 0 && run > 0;
+    const auto limit = static_cast<std::size_t>(maxConsecutive_);
+    const std::size_t lastKind = hasLast ? (run - 1) / limit : 0;
+    const auto lastRun = hasLast ? static_cast<std::int32_t>((run - 1) % limit) + 1 : 0;
+    for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
+        const Kind& k = kinds_[kind];
+        const std::size_t counted = nextCounts(counts, k.signature);
+        const auto size = static_cast<double>(k.characters.size());
+        if (hasLast && kind == lastKind) {
+            // The same character once more, while the run may grow; or another of its kind.
+            if (lastRun < maxConsecutive_)
+                options.push_back({kind, Step::SameCharacter, std::log(k.weight), stateIndex(counted, kind, lastRun + 1)});
+            if (size > 1)
+                options.push_back(
+                    {kind, Step::OtherOfSameKind, std::log((size - 1) * k.weight), stateIndex(counted, kind, 1)});
+        } else {
+            options.push_back({kind, Step::AnyOfKind, std::log(size * k.weight), stateIndex(counted, kind, 1)});
+        }
+    }
+}
+
+std::string RuleDraw::draw(RandomSource& random) const {
+    if (state_ != State::Ready)
+        return {};
+    std::string password;
+    std::size_t state = 0;
+    std::size_t lastCharacter = 0;
+    std::vector<Option> options;
+    for (std::size_t position = 0; position < static_cast<std::size_t>(length_); ++position) {
+        const double* next = &ways_[(position + 1) * states_];
+        const double here = ways_[position * states_ + state];
+        optionsFrom(state, options);
+        // The last option with any share takes what rounding leaves of the whole.
+        const double u = uniformReal(random);
+        double sum = 0;
+        const Option* chosen = nullptr;
+        for (const Option& option : options) {
+            const double share = std::exp(option.logWeight + next[option.next] - here);
+            if (share <= 0)
+                continue;
+            chosen = &option;
+            sum += share;
+            if (u < sum)
+                break;
+        }
+        const Kind& kind = kinds_[chosen->kind];
+        const auto size = static_cast<std::uint32_t>(kind.characters.size());
+        if (chosen->step == Step::AnyOfKind) {
+            lastCharacter = random.below(size);
+        } else if (chosen->step == Step::OtherOfSameKind) {
+            const std::uint32_t other = random.below(size - 1);
+            lastCharacter = other >= lastCharacter ? other + 1 : other;
+        }
+        password += kind.characters[lastCharacter];
+        state = chosen->next;
+    }
+    return password;
+}
+
+} // namespace quillarc
