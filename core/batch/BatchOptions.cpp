@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <string_view>
 
 namespace quillarc {
@@ -69,7 +70,8 @@ std::string usageText() {
     const std::string maxWords = std::to_string(PassphraseGenerator::kMaxWords);
     return "Usage: quillarc [FILE.qks...]\n"
            "       quillarc -batch [FILE.qks...] [count=N] [length=N | words=N [separator=TEXT]]\n"
-           "       quillarc --entropy [FILE.qks...] [length=N | words=N]\n"
+           "       quillarc -batch [FILE.qks...] [count=N] [length=N] rules=TEXT\n"
+           "       quillarc --entropy [FILE.qks...] [length=N | words=N] [rules=TEXT]\n"
            "\n"
            "Makes random passwords. Without -batch the program opens its window.\n"
            "\n"
@@ -91,6 +93,12 @@ std::string usageText() {
            ") instead of passwords;\n"
            "               without count= one passphrase is printed\n"
            "  separator=TEXT  the text between the words (may be empty)\n"
+           "  rules=TEXT   passwords that keep these password rules instead of the\n"
+           "               settings' classes, e.g. \"minlength: 12; required: digit;\n"
+           "               required: lower, upper; max-consecutive: 2\" (minlength,\n"
+           "               maxlength, max-consecutive, required, allowed); the length\n"
+           "               moves within minlength and maxlength; without count= one\n"
+           "               password is printed\n"
            "  --entropy    print the strength of the settings in bits, exactly as the\n"
            "               generator draws (one figure with two decimals), and end\n"
            "\n"
@@ -206,6 +214,14 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             result.words = static_cast<std::int32_t>(words);
         } else if (key == "separator") {
             result.separator = value;
+        } else if (key == "rules") {
+            PasswordRules rules;
+            const RulesParseResult read = parsePasswordRules(value, rules);
+            if (!read) {
+                error = message("the rules cannot be read, " + describeRulesError(read), value);
+                return false;
+            }
+            result.rules = std::move(rules);
         } else {
             error = message("unknown option (see quillarc --help)", key + "=" + value);
             return false;
@@ -216,7 +232,11 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
                                                                            " words=" + std::to_string(*result.words));
         return false;
     }
-    if (!countGiven && (result.length || result.words))
+    if (result.rules && result.words) {
+        error = message("rules= makes passwords, not passphrases", "words=" + std::to_string(*result.words));
+        return false;
+    }
+    if (!countGiven && (result.length || result.words || result.rules))
         result.count = 1;
     request = result;
     return true;

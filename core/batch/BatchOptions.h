@@ -4,6 +4,8 @@
 // which need neither a window nor a display, and the options of a batch run that prints
 // passwords instead of showing them.
 
+#include "core/generator/PasswordRules.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -65,6 +67,8 @@ struct BatchRequest {
     std::optional<std::int32_t> words;    // passphrases of this many words
     std::optional<std::string> separator; // overrides the separator of the settings
     bool entropy = false;                 // print the strength of the settings instead
+    // Passwords that keep these rules instead of the settings' classes (rules=).
+    std::optional<PasswordRules> rules;
 };
 
 // Asks a batch run for the strength of its settings in bits instead of passwords.

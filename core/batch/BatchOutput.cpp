@@ -3,6 +3,7 @@
 #include "core/batch/BatchOptions.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
+#include "core/generator/RulePasswordGenerator.h"
 
 #include <cerrno>
 #include <cstring>
@@ -47,6 +48,10 @@ int reportGenerationFailure(const Generator& generator, bool first, std::string_
 }
 
 void make(PasswordGenerator& generator, std::string& password) {
+    generator.GeneratePassword(password);
+}
+
+void make(RulePasswordGenerator& generator, std::string& password) {
     generator.GeneratePassword(password);
 }
 
@@ -120,5 +125,6 @@ int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, st
 
 template int printPasswords(PasswordGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
 template int printPasswords(PassphraseGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
+template int printPasswords(RulePasswordGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
 
 } // namespace quillarc

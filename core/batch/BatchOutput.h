@@ -11,6 +11,7 @@ namespace quillarc {
 
 class PasswordGenerator;
 class PassphraseGenerator;
+class RulePasswordGenerator;
 
 // Writes count passwords (or passphrases) from the generator to out, each followed by "\n", and reports on err
 // why that was not possible. Nothing reaches out when the settings make no password at all.
@@ -18,7 +19,7 @@ class PassphraseGenerator;
 // reason. settingsFile names the settings file that the character sets came from (empty for
 // the built-in ones): it is reported as unusable when its sets are too large to hold.
 // Gives the program's exit status.
-// Made for PasswordGenerator and PassphraseGenerator.
+// Made for PasswordGenerator, PassphraseGenerator and RulePasswordGenerator.
 template <typename Generator>
 int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, std::FILE* err,
                    std::string_view settingsFile = {});

@@ -4,10 +4,12 @@
 #include "core/batch/BatchOutput.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
+#include "core/generator/RulePasswordGenerator.h"
 #include "core/password/PasswordSettings.h"
 #include "core/program/CommandLine.h"
 #include "core/program/ProgramIdentity.h"
 #include "core/settings/SettingsModel.h"
+#include "core/text/IntegerText.h"
 
 #include <utility>
 
@@ -43,6 +45,28 @@ public:
     void refreshDialogControls() override {}
     void report(bool /*success*/, int /*stringId*/) override {}
 };
+
+// Passwords under rules take their pool from the rules; the settings give only the length,
+// which moves within the rules' bounds.
+int runRulesRequest(const BatchRequest& request, const PasswordSwitches& switches, std::FILE* out, std::FILE* err) {
+    std::int32_t length = PasswordGenerator::kDefaultPasswordLength;
+    readIntegerText(switches.length, length);
+    if (request.length)
+        length = *request.length;
+    RulePasswordGenerator generator(*request.rules, length);
+    switch (generator.state()) {
+    case RuleDraw::State::Impossible:
+        return reportError(err, "quillarc: no password keeps these rules", kExitFailure);
+    case RuleDraw::State::TooComplex:
+        return reportError(err, "quillarc: these rules are too complex to draw passwords from exactly",
+                           kExitFailure);
+    case RuleDraw::State::Ready:
+        break;
+    }
+    if (request.entropy)
+        return printEntropy(generator.EntropyBits(), out, err);
+    return printPasswords(generator, request.count, out, err);
+}
 
 } // namespace
 
@@ -83,6 +107,8 @@ int runBatchCommandLine(const std::vector<std::string>& arguments, std::FILE* ou
 
 int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switches, PasswordSettings settings,
                     std::string_view settingsFile, std::FILE* out, std::FILE* err) {
+    if (request.rules)
+        return runRulesRequest(request, switches, out, err);
     const bool words = request.words || (!request.length && switches.useWords);
     if (words) {
         PassphraseGenerator generator;

@@ -136,7 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   0,
                   std::nullopt,
-                  "quillarc: not a settings file (*.qks): /tmp"}),
+                  "quillarc: not a settings file (*.qks): /tmp"},
+        ParseCase{"RulesAloneMakeOne", {Options{{"rules", "minlength: 8; required: digit"}}}, true, 1, std::nullopt, ""},
+        ParseCase{"RulesThatCannotBeRead",
+                  {Options{{"rules", "required: digits"}}},
+                  false,
+                  0,
+                  std::nullopt,
+                  "quillarc: the rules cannot be read, at character 11: unknown character class (upper, lower, "
+                  "digit, special, ascii-printable, unicode or [...]): required: digits"},
+        ParseCase{"RulesMakeNoPassphrases",
+                  {Options{{"rules", "required: digit"}, {"words", "4"}}},
+                  false,
+                  0,
+                  std::nullopt,
+                  "quillarc: rules= makes passwords, not passphrases: words=4"}),
     [](const testing::TestParamInfo<ParseCase>& test) { return std::string(test.param.name); });
 
 TEST(EarlyAction, HelpAndVersionAreFoundAnywhereAndHelpWins) {

@@ -1,0 +1,64 @@
+#include "core/generator/RulePasswordGenerator.h"
+
+#include "core/generator/RandomSource.h"
+#include "core/text/Utf8Sequence.h"
+
+#include <algorithm>
+
+namespace quillarc {
+
+namespace {
+
+std::vector<std::string> listedCharacters(const RuleCharacters& characters) {
+    const std::string listed = characters.listed();
+    std::vector<std::string> list;
+    for (std::size_t at = 0; at < listed.size();) {
+        const std::size_t length = std::max<std::size_t>(wellFormedUtf8Length(listed, at), 1);
+        list.push_back(listed.substr(at, length));
+        at += length;
+    }
+    return list;
+}
+
+} // namespace
+
+std::int32_t lengthWithinRules(const PasswordRules& rules, std::int32_t wished) {
+    std::int32_t length = wished;
+    if (rules.maxLength)
+        length = std::min(length, *rules.maxLength);
+    if (rules.minLength)
+        length = std::max(length, *rules.minLength);
+    return std::clamp<std::int32_t>(length, 1, PasswordGenerator::kMaxPasswordLength);
+}
+
+RuleDrawSetup drawSetupOf(const PasswordRules& rules, std::int32_t length) {
+    RuleCharacters permitted = rules.permitted();
+    if (permitted.anyCharacter)
+        permitted.add(asciiPrintableRuleCharacters());
+    RuleDrawSetup setup;
+    setup.pool = listedCharacters(permitted);
+    for (const RuleCharacters& required : rules.required)
+        setup.groups.push_back({required.anyCharacter ? setup.pool : listedCharacters(required), 1});
+    setup.maxConsecutive = rules.maxConsecutive.value_or(0);
+    setup.length = length;
+    return setup;
+}
+
+RulePasswordGenerator::RulePasswordGenerator(const PasswordRules& rules, std::int32_t wishedLength)
+    : RulePasswordGenerator(rules, wishedLength, processRandom()) {}
+
+RulePasswordGenerator::RulePasswordGenerator(const PasswordRules& rules, std::int32_t wishedLength,
+                                             RandomSource& random)
+    : length_(lengthWithinRules(rules, wishedLength)), draw_(drawSetupOf(rules, length_)), random_(random) {}
+
+void RulePasswordGenerator::GeneratePassword(std::string& password) {
+    failure_ = GenerationFailure::None;
+    try {
+        password = draw_.draw(random_);
+    } catch (const RandomSourceError&) {
+        password.clear();
+        failure_ = GenerationFailure::NoSecureRandom;
+    }
+}
+
+} // namespace quillarc
