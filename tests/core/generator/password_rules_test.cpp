@@ -1,5 +1,7 @@
 #include "core/generator/PasswordRules.h"
 
+#include "core/generator/SiteRules.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -101,6 +103,19 @@ TEST(PasswordRules, PermittedCharactersAreAllowedAndRequiredTogether) {
     EXPECT_EQ(rules.permitted().listed(), "0123456789xy\xC2\xA3");
     EXPECT_TRUE(rules.permitted().contains(rules.required.front()));
     EXPECT_FALSE(rules.required.front().contains(rules.permitted()));
+}
+
+// Every site of the built-in list, as its rules are written there.
+TEST(PasswordRules, EveryKnownSiteReadsAndWritesBack) {
+    for (const SiteRules& site : knownSites()) {
+        PasswordRules rules;
+        const RulesParseResult result = parsePasswordRules(site.rules, rules);
+        ASSERT_TRUE(result) << site.domain << ": " << describeRulesError(result);
+        EXPECT_FALSE(rules.permitted().empty()) << site.domain;
+        PasswordRules again;
+        ASSERT_TRUE(parsePasswordRules(formatPasswordRules(rules), again)) << site.domain;
+        EXPECT_EQ(again, rules) << site.domain;
+    }
 }
 
 } // namespace

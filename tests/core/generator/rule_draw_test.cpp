@@ -2,6 +2,8 @@
 
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RandomSource.h"
+#include "core/generator/RulePasswordGenerator.h"
+#include "core/generator/SiteRules.h"
 #include "tests/core/generator/ChiSquare.h"
 
 #include <cmath>
@@ -199,6 +201,40 @@ TEST(RuleDraw, LongPasswordsUnderTightRules) {
         const std::string drawn = digits.draw(processRandom());
         EXPECT_GE(std::count_if(drawn.begin(), drawn.end(), [](char c) { return c >= '0' && c <= '9'; }), 6)
             << drawn;
+    }
+}
+
+// Passwords for every site of the built-in list keep its rules, checked on the draw's own setup by
+// the slow check above.
+TEST(RuleDraw, PasswordsForEveryKnownSiteKeepItsRules) {
+    ASSERT_TRUE(initProcessRandom());
+    for (const SiteRules& site : knownSites()) {
+        PasswordRules rules;
+        ASSERT_TRUE(parsePasswordRules(site.rules, rules)) << site.domain;
+        RulePasswordGenerator generator(rules, 16);
+        ASSERT_EQ(generator.state(), RuleDraw::State::Ready) << site.domain;
+        EXPECT_GT(generator.EntropyBits(), 0) << site.domain;
+        const RuleDrawSetup setup = drawSetupOf(rules, generator.length());
+        for (int i = 0; i < 20; ++i) {
+            std::string password;
+            generator.GeneratePassword(password);
+            std::vector<std::string> split;
+            for (std::size_t at = 0; at < password.size();) {
+                std::size_t length = 1;
+                while (at + length < password.size() && (static_cast<unsigned char>(password[at + length]) & 0xC0) == 0x80)
+                    ++length;
+                split.push_back(password.substr(at, length));
+                at += length;
+            }
+            ASSERT_EQ(split.size(), static_cast<std::size_t>(generator.length())) << site.domain;
+            if (rules.minLength)
+                EXPECT_GE(generator.length(), *rules.minLength) << site.domain;
+            if (rules.maxLength)
+                EXPECT_LE(generator.length(), *rules.maxLength) << site.domain;
+            for (const std::string& character : split)
+                EXPECT_NE(std::find(setup.pool.begin(), setup.pool.end(), character), setup.pool.end()) << site.domain;
+            EXPECT_TRUE(keepsRules(split, setup)) << site.domain << ": " << password;
+        }
     }
 }
 
