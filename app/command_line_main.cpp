@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     // Before anything else, so that no password or random block can ever end up in a dump.
     quillarc::disableCoreDumps();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (const std::optional<int> status = quillarc::answerEarlyAction(arguments, stdout))
+    if (const std::optional<int> status = quillarc::answerEarlyAction(arguments, stdout, stderr))
         return *status;
     const bool largeInput = namesLargeFiles(arguments);
     if (!quillarc::isBatchStart(arguments)) {

@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     quillarc::adoptProgramFileFromFront();
     // Help and version are answered before Qt looks for a display, so they work anywhere.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (const std::optional<int> status = quillarc::answerEarlyAction(arguments, stdout))
+    if (const std::optional<int> status = quillarc::answerEarlyAction(arguments, stdout, stderr))
         return *status;
     const bool batch = quillarc::isBatchStart(arguments);
 #ifndef _WIN32

@@ -1,13 +1,15 @@
 #include "core/batch/BatchOptions.h"
 
+#include "core/batch/BatchOutput.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
+#include "core/generator/SiteRules.h"
 #include "core/program/ProgramTexts.h"
 
 #include <algorithm>
 #include <set>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace quillarc {
 
@@ -61,6 +63,8 @@ EarlyAction earlyAction(const std::vector<std::string>& arguments) {
         return EarlyAction::PrintUsage;
     if (contains(arguments, "--version"))
         return EarlyAction::PrintVersion;
+    if (contains(arguments, kSiteRulesSwitch))
+        return EarlyAction::PrintSiteRules;
     return EarlyAction::Start;
 }
 
@@ -70,8 +74,9 @@ std::string usageText() {
     const std::string maxWords = std::to_string(PassphraseGenerator::kMaxWords);
     return "Usage: quillarc [FILE.qks...]\n"
            "       quillarc -batch [FILE.qks...] [count=N] [length=N | words=N [separator=TEXT]]\n"
-           "       quillarc -batch [FILE.qks...] [count=N] [length=N] rules=TEXT\n"
-           "       quillarc --entropy [FILE.qks...] [length=N | words=N] [rules=TEXT]\n"
+           "       quillarc -batch [FILE.qks...] [count=N] [length=N] rules=TEXT | site=DOMAIN\n"
+           "       quillarc --entropy [FILE.qks...] [length=N | words=N] [rules=TEXT | site=DOMAIN]\n"
+           "       quillarc --rules DOMAIN\n"
            "\n"
            "Makes random passwords. Without -batch the program opens its window.\n"
            "\n"
@@ -99,6 +104,9 @@ std::string usageText() {
            "               maxlength, max-consecutive, required, allowed); the length\n"
            "               moves within minlength and maxlength; without count= one\n"
            "               password is printed\n"
+           "  site=DOMAIN  the same with the rules the built-in list knows for a site\n"
+           "               (example.com, or an address such as https://www.example.com/login)\n"
+           "  --rules DOMAIN  print the rules the built-in list knows for a site and end\n"
            "  --entropy    print the strength of the settings in bits, exactly as the\n"
            "               generator draws (one figure with two decimals), and end\n"
            "\n"
@@ -113,8 +121,29 @@ std::string versionText(std::string_view programName, std::string_view version) 
     return std::string(programName) + " " + std::string(version) + "\n";
 }
 
-std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out) {
+namespace {
+
+// "--rules DOMAIN": the site's rules text as the built-in list has it, on a line of its own.
+int printSiteRules(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+    const auto at = std::find(arguments.begin(), arguments.end(), kSiteRulesSwitch);
+    if (at + 1 == arguments.end() || arguments.size() != 2)
+        return reportError(err, message("--rules takes one site and nothing else", "quillarc --rules example.com"),
+                           kExitUsageError);
+    const std::optional<SiteRules> site = findSiteRules(*(at + 1));
+    if (!site)
+        return reportError(err, message("no rules are known for this site", *(at + 1)), kExitFailure);
+    if (std::fprintf(out, "%.*s\n", static_cast<int>(site->rules.size()), site->rules.data()) < 0 ||
+        std::fflush(out) != 0)
+        return reportError(err, "quillarc: cannot write the rules", kExitFailure);
+    return 0;
+}
+
+} // namespace
+
+std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
     switch (earlyAction(arguments)) {
+    case EarlyAction::PrintSiteRules:
+        return printSiteRules(arguments, out, err);
     case EarlyAction::PrintUsage:
         std::fputs(usageText().c_str(), out);
         return 0;
@@ -214,6 +243,14 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             result.words = static_cast<std::int32_t>(words);
         } else if (key == "separator") {
             result.separator = value;
+        } else if (key == "site") {
+            const std::optional<SiteRules> site = findSiteRules(value);
+            PasswordRules rules;
+            if (!site || !parsePasswordRules(site->rules, rules)) {
+                error = message("no rules are known for this site (see quillarc --rules)", value);
+                return false;
+            }
+            result.rules = std::move(rules);
         } else if (key == "rules") {
             PasswordRules rules;
             const RulesParseResult read = parsePasswordRules(value, rules);
@@ -233,7 +270,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
         return false;
     }
     if (result.rules && result.words) {
-        error = message("rules= makes passwords, not passphrases", "words=" + std::to_string(*result.words));
+        error = message("rules= and site= make passwords, not passphrases", "words=" + std::to_string(*result.words));
         return false;
     }
     if (!countGiven && (result.length || result.words || result.rules))

@@ -27,16 +27,20 @@ inline constexpr int kExitFailure = 1;
 inline constexpr std::uint32_t kMaxBatchCount = 1'000'000'000;
 
 // What a start asks for before the application object exists.
-enum class EarlyAction { Start, PrintUsage, PrintVersion };
+enum class EarlyAction { Start, PrintUsage, PrintVersion, PrintSiteRules };
 EarlyAction earlyAction(const std::vector<std::string>& arguments);
 
 // The --help text; English, like the command-line conventions it follows. Ends in a line break.
 std::string usageText();
 // The program's name and version on one line, as the information dialog names them.
 std::string versionText(std::string_view programName, std::string_view version);
-// Prints the usage or the version to out when the start asks for one of them and gives the
-// exit status; nothing for every other start. Both programs answer these the same way.
-std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out);
+// Asks for the rules text of a known site: "--rules example.com".
+inline constexpr const char* kSiteRulesSwitch = "--rules";
+
+// Prints the usage, the version or a site's rules to out when the start asks for one of them
+// and gives the exit status, with a message on err when it cannot; nothing for every other
+// start. Both programs answer these the same way.
+std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err);
 
 bool isBatchStart(const std::vector<std::string>& arguments);
 

@@ -150,7 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   0,
                   std::nullopt,
-                  "quillarc: rules= makes passwords, not passphrases: words=4"}),
+                  "quillarc: rules= and site= make passwords, not passphrases: words=4"},
+        ParseCase{"ASiteGivesItsRules", {Options{{"site", "https://WWW.ae.com/login"}, {"count", "3"}}}, true, 3, std::nullopt, ""},
+        ParseCase{"AnUnknownSite",
+                  {Options{{"site", "unknown.example"}}},
+                  false,
+                  0,
+                  std::nullopt,
+                  "quillarc: no rules are known for this site (see quillarc --rules): unknown.example"}),
     [](const testing::TestParamInfo<ParseCase>& test) { return std::string(test.param.name); });
 
 TEST(EarlyAction, HelpAndVersionAreFoundAnywhereAndHelpWins) {
@@ -161,6 +168,7 @@ TEST(EarlyAction, HelpAndVersionAreFoundAnywhereAndHelpWins) {
     EXPECT_EQ(earlyAction(Arguments{"--help"}), EarlyAction::PrintUsage);
     EXPECT_EQ(earlyAction(Arguments{"-batch", "--version"}), EarlyAction::PrintVersion);
     EXPECT_EQ(earlyAction(Arguments{"--version", "--help"}), EarlyAction::PrintUsage);
+    EXPECT_EQ(earlyAction(Arguments{"--rules", "ae.com"}), EarlyAction::PrintSiteRules);
 }
 
 TEST(EarlyAction, TheTextsNameTheProgramAndEveryOption) {
