@@ -37,8 +37,17 @@ RuleDrawSetup drawSetupOf(const PasswordRules& rules, std::int32_t length) {
         permitted.add(asciiPrintableRuleCharacters());
     RuleDrawSetup setup;
     setup.pool = listedCharacters(permitted);
-    for (const RuleCharacters& required : rules.required)
-        setup.groups.push_back({required.anyCharacter ? setup.pool : listedCharacters(required), 1});
+    // Equal "required" lines are one group that asks for as many characters: the same passwords,
+    // and a smaller table to count them in.
+    for (const RuleCharacters& required : rules.required) {
+        std::vector<std::string> members = required.anyCharacter ? setup.pool : listedCharacters(required);
+        const auto same = std::find_if(setup.groups.begin(), setup.groups.end(),
+                                       [&](const RequirementGroup& group) { return group.characters == members; });
+        if (same != setup.groups.end())
+            ++same->minimum;
+        else
+            setup.groups.push_back({std::move(members), 1});
+    }
     setup.maxConsecutive = rules.maxConsecutive.value_or(0);
     setup.length = length;
     return setup;

@@ -21,7 +21,8 @@ std::int32_t lengthWithinRules(const PasswordRules& rules, std::int32_t wished);
 
 // The draw that the rules describe for a password of the given length: every permitted character
 // once in the pool ("unicode" alone permits the printable ASCII characters, the ones every
-// keyboard can type), one requirement group of one character per "required" rule.
+// keyboard can type), and a requirement group for each different "required" rule, asking for
+// as many characters as the rule stands in the text.
 RuleDrawSetup drawSetupOf(const PasswordRules& rules, std::int32_t length);
 
 class RulePasswordGenerator {

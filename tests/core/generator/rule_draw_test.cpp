@@ -204,6 +204,23 @@ TEST(RuleDraw, LongPasswordsUnderTightRules) {
     }
 }
 
+TEST(RuleDraw, EqualRequiredLinesAskForAsManyCharacters) {
+    PasswordRules rules;
+    std::string text = "allowed: lower";
+    for (int i = 0; i < 40; ++i)
+        text += "; required: digit";
+    ASSERT_TRUE(parsePasswordRules(text, rules));
+    const RuleDrawSetup setup = drawSetupOf(rules, 50);
+    ASSERT_EQ(setup.groups.size(), 1u);
+    EXPECT_EQ(setup.groups.front().minimum, 40);
+    RulePasswordGenerator generator(rules, 50);
+    ASSERT_EQ(generator.state(), RuleDraw::State::Ready);
+    std::string password;
+    generator.GeneratePassword(password);
+    EXPECT_GE(std::count_if(password.begin(), password.end(), [](char c) { return c >= '0' && c <= '9'; }), 40)
+        << password;
+}
+
 // Passwords for every site of the built-in list keep its rules, checked on the draw's own setup by
 // the slow check above.
 TEST(RuleDraw, PasswordsForEveryKnownSiteKeepItsRules) {
