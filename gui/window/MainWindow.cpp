@@ -68,6 +68,7 @@ constexpr int kStringIdWordListUnusable = 794;
 constexpr int kStringIdOpenWordList = 797;
 constexpr int kStringIdWordListCredits = 798;
 constexpr int kStringIdNumberOfWords = 799;
+constexpr int kStringIdSiteRulesCredits = 800;
 // The strength bar is full from this many bits on: beyond the last quality step.
 constexpr int kStrengthBarBits = 128;
 
@@ -475,6 +476,8 @@ void MainWindow::FormCreate(const QStringList& arguments) {
     programObject->SetInfoDescription(7, 8, 9, 10);
     // The built-in word lists are published under a licence that asks for their authors' names.
     programObject->AddInfoCredit(kStringIdWordListCredits, QStringLiteral("Uli Fouquet"));
+    // So does the list of sites' password rules (MIT licence), which the program carries too.
+    programObject->AddInfoCredit(kStringIdSiteRulesCredits, QString());
     SetLanguage(programObject->Language());
     bt_create->setFocus();
 }

@@ -163,6 +163,8 @@ TEST_F(PassphraseWindowTest, TheInformationDialogCreditsTheWordListsInTheLanguag
     const QString credit = prog->programObject->infoDialog().pageMarkup(5005);
     EXPECT_TRUE(credit.contains(QStringLiteral("EFF Large Wordlist")));
     EXPECT_TRUE(credit.contains(QStringLiteral("the German list is by Uli Fouquet."))) << credit.toStdString();
+    EXPECT_TRUE(credit.contains(QStringLiteral("copyright 2020–2026 Apple Inc., published under the MIT licence")))
+        << credit.toStdString();
     prog->programObject->ApplyLanguage(kLanguageGerman);
     EXPECT_TRUE(prog->programObject->infoDialog().pageMarkup(5005).contains(QStringLiteral("Uli Fouquet")));
     EXPECT_NE(prog->programObject->infoDialog().pageMarkup(5005), credit);
