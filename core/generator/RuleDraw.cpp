@@ -129,6 +129,17 @@ void RuleDraw::prepare(const RuleDrawSetup& setup) {
         kinds_[kind->second].characters.push_back(character);
     }
 
+    std::vector<double> weightOf(signatureGroups_.size(), 0);
+    for (const Kind& kind : kinds_)
+        weightOf[kind.signature] += static_cast<double>(kind.characters.size()) * kind.weight;
+    signatureWeight_ = std::move(weightOf);
+    const bool disjoint = std::all_of(signatureGroups_.begin(), signatureGroups_.end(),
+                                      [](std::uint32_t mask) { return (mask & (mask - 1)) == 0; });
+    if (disjoint && maxConsecutive_ == 0) {
+        prepareByComposition();
+        return;
+    }
+
     // The counts per signature as one mixed-radix number.
     for (const std::int32_t cap : signatureCap_) {
         signatureStride_.push_back(countStates_);
@@ -210,9 +221,149 @@ void RuleDraw::optionsFrom(std::size_t state, std::vector<Option>& options) cons
     }
 }
 
+void RuleDraw::prepareByComposition() {
+    byComposition_ = true;
+    const auto length = static_cast<std::size_t>(length_);
+    const std::size_t signatures = signatureGroups_.size();
+    // Every group needs a signature of its own to be met; one that no pool character has is not.
+    for (std::size_t group = 0; group < minimums_.size(); ++group) {
+        const bool served = std::any_of(signatureGroups_.begin(), signatureGroups_.end(),
+                                        [group](std::uint32_t mask) { return mask == (std::uint32_t{1} << group); });
+        if (!served) {
+            state_ = State::Impossible;
+            return;
+        }
+    }
+    signatureMinimum_.assign(signatures, 0);
+    for (std::size_t signature = 0; signature < signatures; ++signature) {
+        for (std::size_t group = 0; group < minimums_.size(); ++group) {
+            if (signatureGroups_[signature] == (std::uint32_t{1} << group))
+                signatureMinimum_[signature] = static_cast<std::size_t>(minimums_[group]);
+        }
+    }
+    if (signatures * (length + 1) > kMaxTableEntries) {
+        state_ = State::TooComplex;
+        return;
+    }
+    // From the last signature back: ways[s][r] = sum over n >= minimum of
+    // W_s^n / n! * ways[s + 1][r - n], with ways[end][r] = [r == 0].
+    compositionWays_.assign(signatures + 1, std::vector<double>(length + 1, kNoWay));
+    compositionWays_[signatures][0] = 0;
+    for (std::size_t signature = signatures; signature-- > 0;) {
+        const double logWeight = std::log(signatureWeight_[signature]);
+        const std::size_t minimum = signatureMinimum_[signature];
+        const std::vector<double>& later = compositionWays_[signature + 1];
+        std::vector<double>& here = compositionWays_[signature];
+        for (std::size_t r = minimum; r <= length; ++r) {
+            double total = kNoWay;
+            for (std::size_t n = minimum; n <= r; ++n) {
+                if (later[r - n] == kNoWay)
+                    continue;
+                total = addLogs(total, static_cast<double>(n) * logWeight - std::lgamma(static_cast<double>(n) + 1) +
+                                           later[r - n]);
+            }
+            here[r] = total;
+        }
+    }
+    const double start = compositionWays_[0][length];
+    if (start == kNoWay) {
+        state_ = State::Impossible;
+        compositionWays_.clear();
+        return;
+    }
+    const double logWays = std::lgamma(static_cast<double>(length) + 1) + start;
+    // The expected sum of log2 of the drawn characters' weights: how many positions each
+    // signature expects, times the mean log2 weight of a character drawn from it.
+    std::vector<double> reach(length + 1, 0);
+    reach[length] = 1;
+    double expected = 0;
+    for (std::size_t signature = 0; signature < signatures; ++signature) {
+        double meanLogWeight = 0;
+        for (const Kind& kind : kinds_) {
+            if (kind.signature == signature)
+                meanLogWeight += static_cast<double>(kind.characters.size()) * kind.weight /
+                                 signatureWeight_[signature] * std::log2(kind.weight);
+        }
+        const double logWeight = std::log(signatureWeight_[signature]);
+        const std::size_t minimum = signatureMinimum_[signature];
+        std::vector<double> next(length + 1, 0);
+        for (std::size_t r = 0; r <= length; ++r) {
+            if (reach[r] == 0 || compositionWays_[signature][r] == kNoWay)
+                continue;
+            for (std::size_t n = minimum; n <= r; ++n) {
+                const double later = compositionWays_[signature + 1][r - n];
+                if (later == kNoWay)
+                    continue;
+                const double share = std::exp(static_cast<double>(n) * logWeight - std::lgamma(static_cast<double>(n) + 1) +
+                                              later - compositionWays_[signature][r]);
+                expected += reach[r] * share * static_cast<double>(n) * meanLogWeight;
+                next[r - n] += reach[r] * share;
+            }
+        }
+        reach = std::move(next);
+    }
+    entropyBits_ = std::max(0.0, logWays / std::log(2.0) - expected);
+}
+
+std::size_t RuleDraw::kindWithin(std::size_t signature, double u) const {
+    double sum = 0;
+    std::size_t chosen = 0;
+    for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
+        if (kinds_[kind].signature != signature)
+            continue;
+        chosen = kind;
+        sum += static_cast<double>(kinds_[kind].characters.size()) * kinds_[kind].weight / signatureWeight_[signature];
+        if (u < sum)
+            break;
+    }
+    return chosen;
+}
+
+std::string RuleDraw::drawByComposition(RandomSource& random) const {
+    const auto length = static_cast<std::size_t>(length_);
+    const std::size_t signatures = signatureGroups_.size();
+    // How many positions each signature gets, in proportion to the ways that remain.
+    std::vector<std::uint32_t> labels;
+    labels.reserve(length);
+    std::size_t remaining = length;
+    for (std::size_t signature = 0; signature < signatures; ++signature) {
+        const double logWeight = std::log(signatureWeight_[signature]);
+        const double here = compositionWays_[signature][remaining];
+        const double u = uniformReal(random);
+        double sum = 0;
+        std::size_t chosen = remaining + 1;
+        for (std::size_t n = signatureMinimum_[signature]; n <= remaining; ++n) {
+            const double later = compositionWays_[signature + 1][remaining - n];
+            if (later == kNoWay)
+                continue;
+            const double share =
+                std::exp(static_cast<double>(n) * logWeight - std::lgamma(static_cast<double>(n) + 1) + later - here);
+            if (share <= 0)
+                continue;
+            chosen = n;
+            sum += share;
+            if (u < sum)
+                break;
+        }
+        labels.insert(labels.end(), chosen, static_cast<std::uint32_t>(signature));
+        remaining -= chosen;
+    }
+    // Every order of those positions is as likely as any other.
+    for (std::size_t i = labels.size(); i > 1; --i)
+        std::swap(labels[i - 1], labels[random.below(static_cast<std::uint32_t>(i))]);
+    std::string password;
+    for (const std::uint32_t signature : labels) {
+        const Kind& kind = kinds_[kindWithin(signature, uniformReal(random))];
+        password += kind.characters[random.below(static_cast<std::uint32_t>(kind.characters.size()))];
+    }
+    return password;
+}
+
 std::string RuleDraw::draw(RandomSource& random) const {
     if (state_ != State::Ready)
         return {};
+    if (byComposition_)
+        return drawByComposition(random);
     std::string password;
     std::size_t state = 0;
     std::size_t lastCharacter = 0;

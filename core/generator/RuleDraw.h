@@ -73,6 +73,12 @@ private:
 
     void prepare(const RuleDrawSetup& setup);
     void optionsFrom(std::size_t state, std::vector<Option>& options) const;
+    // Groups that share no character and no run limit: the draw counts how many characters
+    // each group gets instead of walking the positions, which stays small for long passwords
+    // with large minimums.
+    void prepareByComposition();
+    std::string drawByComposition(RandomSource& random) const;
+    std::size_t kindWithin(std::size_t signature, double u) const;
     std::size_t nextCounts(std::size_t counts, std::size_t signature) const;
     bool satisfies(std::size_t counts) const;
     std::size_t stateIndex(std::size_t counts, std::size_t lastKind, std::int32_t run) const;
@@ -94,6 +100,16 @@ private:
     std::vector<double> ways_;
     std::size_t states_ = 0;
     double entropyBits_ = 0;
+
+    bool byComposition_ = false;
+    // Per signature: the summed weight of its characters.
+    std::vector<double> signatureWeight_;
+    // Per signature: the minimum of the one group it serves (0 for none).
+    std::vector<std::size_t> signatureMinimum_;
+    // compositionWays_[signature][r]: the natural logarithm of the summed weight of the ways to
+    // give r positions to this and the later signatures, each position's order not yet counted
+    // (divided by the factorials of the counts).
+    std::vector<std::vector<double>> compositionWays_;
 };
 
 } // namespace quillarc

@@ -204,6 +204,33 @@ TEST(RuleDraw, LongPasswordsUnderTightRules) {
     }
 }
 
+// Length 1,000 with 200 of each of four classes: counted by how many characters each class gets.
+TEST(RuleDraw, LargeMinimumsOfSeparateClasses) {
+    ASSERT_TRUE(initProcessRandom());
+    const std::vector<std::string> classes = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", "0123456789",
+                                              "!?.:,_(){}[]/\\%@#$~-+"};
+    RuleDrawSetup setup;
+    setup.length = 1000;
+    for (const std::string& members : classes) {
+        const std::vector<std::string> list = characters(members);
+        setup.pool.insert(setup.pool.end(), list.begin(), list.end());
+        setup.groups.push_back({list, 200});
+    }
+    const RuleDraw draw(setup);
+    ASSERT_EQ(draw.state(), RuleDraw::State::Ready);
+    // Below 1,000 characters drawn freely from the 83, above the four minimums drawn alone.
+    EXPECT_LT(draw.entropyBits(), 1000 * std::log2(83.0));
+    EXPECT_GT(draw.entropyBits(), 200 * (std::log2(26.0) * 2 + std::log2(10.0) + std::log2(21.0)));
+    const std::string password = draw.draw(processRandom());
+    ASSERT_EQ(password.size(), 1000u);
+    for (const std::string& members : classes) {
+        EXPECT_GE(std::count_if(password.begin(), password.end(),
+                                [&](char c) { return members.find(c) != std::string::npos; }),
+                  200)
+            << members;
+    }
+}
+
 TEST(RuleDraw, EqualRequiredLinesAskForAsManyCharacters) {
     PasswordRules rules;
     std::string text = "allowed: lower";
@@ -244,10 +271,12 @@ TEST(RuleDraw, PasswordsForEveryKnownSiteKeepItsRules) {
                 at += length;
             }
             ASSERT_EQ(split.size(), static_cast<std::size_t>(generator.length())) << site.domain;
-            if (rules.minLength)
+            if (rules.minLength) {
                 EXPECT_GE(generator.length(), *rules.minLength) << site.domain;
-            if (rules.maxLength)
+            }
+            if (rules.maxLength) {
                 EXPECT_LE(generator.length(), *rules.maxLength) << site.domain;
+            }
             for (const std::string& character : split)
                 EXPECT_NE(std::find(setup.pool.begin(), setup.pool.end(), character), setup.pool.end()) << site.domain;
             EXPECT_TRUE(keepsRules(split, setup)) << site.domain << ": " << password;
