@@ -52,6 +52,7 @@ test-sanitize: setup
 bench: build
 	$(BUILD_DIR)/bench/generator_bench
 	$(BUILD_DIR)/bench/passphrase_bench
+	$(BUILD_DIR)/bench/rules_bench
 	$(BUILD_DIR)/bench/ini_bench
 	$(BUILD_DIR)/bench/text_bench
 	bench/compare-peers.sh

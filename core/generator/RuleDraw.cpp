@@ -221,6 +221,54 @@ void RuleDraw::optionsFrom(std::size_t state, std::vector<Option>& options) cons
     }
 }
 
+// The terms of one row of the composition counts: for r positions left to this and the later
+// signatures, the natural logarithm of W^n / n! * ways[later][r - n] for each n this signature
+// may take. As a function of n the term is concave (a line, minus log n!, plus a row of
+// convolutions of log-concave sequences), so it has one peak; terms more than kNegligible below
+// it add less than a double can hold and are not visited. The peak is visited first. That keeps a row near the square root
+// of its length wide instead of its whole length.
+template <typename Visit>
+void RuleDraw::forEachCompositionTerm(std::size_t signature, std::size_t r, std::size_t& peak, Visit&& visit) const {
+    constexpr double kNegligible = 38;
+    const std::size_t lowest = signatureMinimum_[signature];
+    if (r < lowest)
+        return;
+    const double logWeight = std::log(signatureWeight_[signature]);
+    const std::vector<double>& later = compositionWays_[signature + 1];
+    const auto term = [&](std::size_t n) {
+        const double rest = later[r - n];
+        return rest == kNoWay ? kNoWay : static_cast<double>(n) * logWeight - logFactorial_[n] + rest;
+    };
+    // The later row has ways on one stretch of indices; n keeps r - n on it.
+    const auto [laterFirst, laterLast] = compositionSpan_[signature + 1];
+    if (laterFirst > laterLast || r < laterFirst)
+        return;
+    const std::size_t first = std::max(lowest, r > laterLast ? r - laterLast : 0);
+    const std::size_t last = r - laterFirst;
+    if (first > last)
+        return;
+    std::size_t n = std::clamp(peak, first, last);
+    while (n < last && term(n + 1) > term(n))
+        ++n;
+    while (n > first && term(n - 1) > term(n))
+        --n;
+    peak = n;
+    const double top = term(n);
+    visit(n, top);
+    for (std::size_t up = n + 1; up <= last; ++up) {
+        const double value = term(up);
+        if (value < top - kNegligible)
+            break;
+        visit(up, value);
+    }
+    for (std::size_t down = n; down-- > first;) {
+        const double value = term(down);
+        if (value < top - kNegligible)
+            break;
+        visit(down, value);
+    }
+}
+
 void RuleDraw::prepareByComposition() {
     byComposition_ = true;
     const auto length = static_cast<std::size_t>(length_);
@@ -245,24 +293,35 @@ void RuleDraw::prepareByComposition() {
         state_ = State::TooComplex;
         return;
     }
+    logFactorial_.resize(length + 1);
+    for (std::size_t n = 0; n <= length; ++n)
+        logFactorial_[n] = std::lgamma(static_cast<double>(n) + 1);
+
     // From the last signature back: ways[s][r] = sum over n >= minimum of
     // W_s^n / n! * ways[s + 1][r - n], with ways[end][r] = [r == 0].
     compositionWays_.assign(signatures + 1, std::vector<double>(length + 1, kNoWay));
+    compositionSpan_.assign(signatures + 1, {1, 0});
     compositionWays_[signatures][0] = 0;
+    compositionSpan_[signatures] = {0, 0};
     for (std::size_t signature = signatures; signature-- > 0;) {
-        const double logWeight = std::log(signatureWeight_[signature]);
-        const std::size_t minimum = signatureMinimum_[signature];
-        const std::vector<double>& later = compositionWays_[signature + 1];
-        std::vector<double>& here = compositionWays_[signature];
-        for (std::size_t r = minimum; r <= length; ++r) {
-            double total = kNoWay;
-            for (std::size_t n = minimum; n <= r; ++n) {
-                if (later[r - n] == kNoWay)
-                    continue;
-                total = addLogs(total, static_cast<double>(n) * logWeight - std::lgamma(static_cast<double>(n) + 1) +
-                                           later[r - n]);
+        std::size_t peak = 0;
+        auto& [first, last] = compositionSpan_[signature];
+        for (std::size_t r = 0; r <= length; ++r) {
+            // The peak comes first; the others are summed relative to it.
+            double top = kNoWay;
+            double sum = 0;
+            forEachCompositionTerm(signature, r, peak, [&](std::size_t, double value) {
+                if (top == kNoWay)
+                    top = value;
+                sum += std::exp(value - top);
+            });
+            const double total = top == kNoWay ? kNoWay : top + std::log(sum);
+            compositionWays_[signature][r] = total;
+            if (total != kNoWay) {
+                if (first > last)
+                    first = r;
+                last = r;
             }
-            here[r] = total;
         }
     }
     const double start = compositionWays_[0][length];
@@ -271,34 +330,33 @@ void RuleDraw::prepareByComposition() {
         compositionWays_.clear();
         return;
     }
-    const double logWays = std::lgamma(static_cast<double>(length) + 1) + start;
+    const double logWays = logFactorial_[length] + start;
     // The expected sum of log2 of the drawn characters' weights: how many positions each
     // signature expects, times the mean log2 weight of a character drawn from it.
+    // Characters that each stand once in the pool (the usual case) weigh log2 1 = 0: the number
+    // of ways alone is the figure, and nothing needs to be expected.
+    const bool weighted = std::any_of(kinds_.begin(), kinds_.end(), [](const Kind& kind) { return kind.weight != 1; });
     std::vector<double> reach(length + 1, 0);
     reach[length] = 1;
     double expected = 0;
-    for (std::size_t signature = 0; signature < signatures; ++signature) {
+    for (std::size_t signature = 0; weighted && signature < signatures; ++signature) {
         double meanLogWeight = 0;
         for (const Kind& kind : kinds_) {
             if (kind.signature == signature)
                 meanLogWeight += static_cast<double>(kind.characters.size()) * kind.weight /
                                  signatureWeight_[signature] * std::log2(kind.weight);
         }
-        const double logWeight = std::log(signatureWeight_[signature]);
-        const std::size_t minimum = signatureMinimum_[signature];
         std::vector<double> next(length + 1, 0);
+        std::size_t peak = 0;
         for (std::size_t r = 0; r <= length; ++r) {
-            if (reach[r] == 0 || compositionWays_[signature][r] == kNoWay)
+            const double row = compositionWays_[signature][r];
+            if (reach[r] == 0 || row == kNoWay)
                 continue;
-            for (std::size_t n = minimum; n <= r; ++n) {
-                const double later = compositionWays_[signature + 1][r - n];
-                if (later == kNoWay)
-                    continue;
-                const double share = std::exp(static_cast<double>(n) * logWeight - std::lgamma(static_cast<double>(n) + 1) +
-                                              later - compositionWays_[signature][r]);
+            forEachCompositionTerm(signature, r, peak, [&](std::size_t n, double value) {
+                const double share = std::exp(value - row);
                 expected += reach[r] * share * static_cast<double>(n) * meanLogWeight;
                 next[r - n] += reach[r] * share;
-            }
+            });
         }
         reach = std::move(next);
     }
@@ -327,24 +385,22 @@ std::string RuleDraw::drawByComposition(RandomSource& random) const {
     labels.reserve(length);
     std::size_t remaining = length;
     for (std::size_t signature = 0; signature < signatures; ++signature) {
-        const double logWeight = std::log(signatureWeight_[signature]);
-        const double here = compositionWays_[signature][remaining];
+        const double row = compositionWays_[signature][remaining];
         const double u = uniformReal(random);
         double sum = 0;
         std::size_t chosen = remaining + 1;
-        for (std::size_t n = signatureMinimum_[signature]; n <= remaining; ++n) {
-            const double later = compositionWays_[signature + 1][remaining - n];
-            if (later == kNoWay)
-                continue;
-            const double share =
-                std::exp(static_cast<double>(n) * logWeight - std::lgamma(static_cast<double>(n) + 1) + later - here);
+        bool done = false;
+        std::size_t peak = remaining / 2;
+        forEachCompositionTerm(signature, remaining, peak, [&](std::size_t n, double value) {
+            if (done)
+                return;
+            const double share = std::exp(value - row);
             if (share <= 0)
-                continue;
+                return;
             chosen = n;
             sum += share;
-            if (u < sum)
-                break;
-        }
+            done = u < sum;
+        });
         labels.insert(labels.end(), chosen, static_cast<std::uint32_t>(signature));
         remaining -= chosen;
     }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillarc {
@@ -79,6 +80,8 @@ private:
     void prepareByComposition();
     std::string drawByComposition(RandomSource& random) const;
     std::size_t kindWithin(std::size_t signature, double u) const;
+    template <typename Visit>
+    void forEachCompositionTerm(std::size_t signature, std::size_t r, std::size_t& peak, Visit&& visit) const;
     std::size_t nextCounts(std::size_t counts, std::size_t signature) const;
     bool satisfies(std::size_t counts) const;
     std::size_t stateIndex(std::size_t counts, std::size_t lastKind, std::int32_t run) const;
@@ -110,6 +113,11 @@ private:
     // give r positions to this and the later signatures, each position's order not yet counted
     // (divided by the factorials of the counts).
     std::vector<std::vector<double>> compositionWays_;
+    // Per row: the first and the last index with any way (first > last for none); the ways lie
+    // on one stretch in between.
+    std::vector<std::pair<std::size_t, std::size_t>> compositionSpan_;
+    // log n! for n up to the length.
+    std::vector<double> logFactorial_;
 };
 
 } // namespace quillarc
