@@ -75,6 +75,7 @@ std::string usageText() {
     return "Usage: quillarc [FILE.qks...]\n"
            "       quillarc -batch [FILE.qks...] [count=N] [length=N | words=N [separator=TEXT]]\n"
            "       quillarc -batch [FILE.qks...] [count=N] [length=N] rules=TEXT | site=DOMAIN\n"
+           "       quillarc -batch [FILE.qks...] [count=N] bits=N [rules=TEXT | site=DOMAIN]\n"
            "       quillarc --entropy [FILE.qks...] [length=N | words=N] [rules=TEXT | site=DOMAIN]\n"
            "       quillarc --rules DOMAIN\n"
            "\n"
@@ -104,6 +105,9 @@ std::string usageText() {
            "               maxlength, max-consecutive, required, allowed); the length\n"
            "               moves within minlength and maxlength; without count= one\n"
            "               password is printed\n"
+           "  bits=N       the shortest password, or the fewest words, whose strength is\n"
+           "               at least N bits (1 to " + std::to_string(kMaxTargetBits) + ") under the settings or rules;\n"
+           "               without count= one is printed\n"
            "  site=DOMAIN  the same with the rules the built-in list knows for a site\n"
            "               (example.com, or an address such as https://www.example.com/login)\n"
            "  --rules DOMAIN  print the rules the built-in list knows for a site and end\n"
@@ -243,6 +247,13 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             result.words = static_cast<std::int32_t>(words);
         } else if (key == "separator") {
             result.separator = value;
+        } else if (key == "bits") {
+            std::uint32_t bits = 0;
+            if (!readWholeNumber(value, 1, kMaxTargetBits, bits)) {
+                error = rangeMessage(key, 1, kMaxTargetBits, value);
+                return false;
+            }
+            result.bits = bits;
         } else if (key == "site") {
             const std::optional<SiteRules> site = findSiteRules(value);
             PasswordRules rules;
@@ -269,11 +280,17 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
                                                                            " words=" + std::to_string(*result.words));
         return false;
     }
+    if (result.bits && (result.length || result.words)) {
+        error = message("bits= chooses the length or the number of words itself",
+                        result.length ? "length=" + std::to_string(*result.length)
+                                      : "words=" + std::to_string(*result.words));
+        return false;
+    }
     if (result.rules && result.words) {
         error = message("rules= and site= make passwords, not passphrases", "words=" + std::to_string(*result.words));
         return false;
     }
-    if (!countGiven && (result.length || result.words || result.rules))
+    if (!countGiven && (result.length || result.words || result.rules || result.bits))
         result.count = 1;
     request = result;
     return true;

@@ -73,7 +73,12 @@ struct BatchRequest {
     bool entropy = false;                 // print the strength of the settings instead
     // Passwords that keep these rules instead of the settings' classes (rules=).
     std::optional<PasswordRules> rules;
+    // The smallest length, or number of words, whose strength reaches this many bits (bits=).
+    std::optional<std::uint32_t> bits;
 };
+
+// The largest strength target: far beyond any password a site takes, and a bound for typos.
+inline constexpr std::uint32_t kMaxTargetBits = 100'000;
 
 // Asks a batch run for the strength of its settings in bits instead of passwords.
 inline constexpr const char* kEntropySwitch = "--entropy";

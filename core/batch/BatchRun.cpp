@@ -5,12 +5,15 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RulePasswordGenerator.h"
+#include "core/generator/StrengthTarget.h"
 #include "core/password/PasswordSettings.h"
 #include "core/program/CommandLine.h"
 #include "core/program/ProgramIdentity.h"
 #include "core/settings/SettingsModel.h"
 #include "core/text/IntegerText.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace quillarc {
@@ -46,6 +49,10 @@ public:
     void report(bool /*success*/, int /*stringId*/) override {}
 };
 
+std::string unreachableMessage(std::uint32_t bits, const std::string& what) {
+    return "quillarc: " + what + " reaches " + std::to_string(bits) + " bits";
+}
+
 // Passwords under rules take their pool from the rules; the settings give only the length,
 // which moves within the rules' bounds.
 int runRulesRequest(const BatchRequest& request, const PasswordSwitches& switches, std::FILE* out, std::FILE* err) {
@@ -53,6 +60,15 @@ int runRulesRequest(const BatchRequest& request, const PasswordSwitches& switche
     readIntegerText(switches.length, length);
     if (request.length)
         length = *request.length;
+    if (request.bits) {
+        const PasswordRules& rules = *request.rules;
+        const std::optional<std::int32_t> reaching = smallestSizeReaching(
+            *request.bits, lengthWithinRules(rules, 1), lengthWithinRules(rules, PasswordGenerator::kMaxPasswordLength),
+            [&rules](std::int32_t size) { return RuleDraw(drawSetupOf(rules, size)).entropyBits(); });
+        if (!reaching)
+            return reportError(err, unreachableMessage(*request.bits, "no length that the rules allow"), kExitFailure);
+        length = *reaching;
+    }
     RulePasswordGenerator generator(*request.rules, length);
     switch (generator.state()) {
     case RuleDraw::State::Impossible:
@@ -118,6 +134,18 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
                                kExitUsageError);
         if (request.words)
             generator.WordCount = *request.words;
+        if (request.bits) {
+            const std::optional<std::int32_t> reaching =
+                smallestSizeReaching(*request.bits, 1, PassphraseGenerator::kMaxWords, [&generator](std::int32_t size) {
+                    generator.WordCount = size;
+                    return generator.EntropyBits();
+                });
+            if (!reaching)
+                return reportError(err, unreachableMessage(*request.bits, "no number of words up to " +
+                                                                              std::to_string(PassphraseGenerator::kMaxWords)),
+                                   kExitFailure);
+            generator.WordCount = *reaching;
+        }
         if (request.separator)
             generator.Separator = *request.separator;
         if (request.entropy)
@@ -128,6 +156,18 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
     configurePasswordGenerator(generator, switches, std::move(settings));
     if (request.length)
         generator.PasswordLength = *request.length;
+    if (request.bits) {
+        const std::optional<std::int32_t> reaching =
+            smallestSizeReaching(*request.bits, 1, PasswordGenerator::kMaxPasswordLength, [&generator](std::int32_t size) {
+                generator.PasswordLength = size;
+                return generator.EntropyBits();
+            });
+        if (!reaching)
+            return reportError(err, unreachableMessage(*request.bits, "no length up to " +
+                                                                          std::to_string(PasswordGenerator::kMaxPasswordLength)),
+                               kExitFailure);
+        generator.PasswordLength = *reaching;
+    }
     if (request.entropy)
         return printEntropy(generator.EntropyBits(), out, err);
     return printPasswords(generator, request.count, out, err, settingsFile);
