@@ -53,6 +53,38 @@ std::string unreachableMessage(std::uint32_t bits, const std::string& what) {
     return "quillarc: " + what + " reaches " + std::to_string(bits) + " bits";
 }
 
+int reportRulesState(RuleDraw::State state, std::FILE* err) {
+    if (state == RuleDraw::State::Impossible)
+        return reportError(err, "quillarc: no password keeps these rules", kExitFailure);
+    return reportError(err, "quillarc: these rules are too complex to draw passwords from exactly", kExitFailure);
+}
+
+// The settings' classes with minimums, a run limit or left-out characters: drawn under those
+// rules, at the length of the switches, of length=, or the shortest that reaches bits=.
+int runClassRulesRequest(const BatchRequest& request, const PasswordSwitches& switches,
+                         const PasswordSettings& settings, std::FILE* out, std::FILE* err) {
+    if (!classRulesSetsFit(settings))
+        return reportRulesState(RuleDraw::State::TooComplex, err);
+    std::int32_t length = request.length ? *request.length : passwordLengthOf(switches);
+    if (request.bits) {
+        const std::optional<std::int32_t> reaching = smallestSizeReaching(
+            *request.bits, 1, PasswordGenerator::kMaxPasswordLength, [&](std::int32_t size) {
+                return RuleDraw(classRulesSetup(switches, settings, size)).entropyBits();
+            });
+        if (!reaching)
+            return reportError(err, unreachableMessage(*request.bits, "no length up to " +
+                                                                          std::to_string(PasswordGenerator::kMaxPasswordLength)),
+                               kExitFailure);
+        length = *reaching;
+    }
+    RulePasswordGenerator generator(classRulesSetup(switches, settings, length));
+    if (generator.state() != RuleDraw::State::Ready)
+        return reportRulesState(generator.state(), err);
+    if (request.entropy)
+        return printEntropy(generator.EntropyBits(), out, err);
+    return printPasswords(generator, request.count, out, err);
+}
+
 // Passwords under rules take their pool from the rules; the settings give only the length,
 // which moves within the rules' bounds.
 int runRulesRequest(const BatchRequest& request, const PasswordSwitches& switches, std::FILE* out, std::FILE* err) {
@@ -70,15 +102,8 @@ int runRulesRequest(const BatchRequest& request, const PasswordSwitches& switche
         length = *reaching;
     }
     RulePasswordGenerator generator(*request.rules, length);
-    switch (generator.state()) {
-    case RuleDraw::State::Impossible:
-        return reportError(err, "quillarc: no password keeps these rules", kExitFailure);
-    case RuleDraw::State::TooComplex:
-        return reportError(err, "quillarc: these rules are too complex to draw passwords from exactly",
-                           kExitFailure);
-    case RuleDraw::State::Ready:
-        break;
-    }
+    if (generator.state() != RuleDraw::State::Ready)
+        return reportRulesState(generator.state(), err);
     if (request.entropy)
         return printEntropy(generator.EntropyBits(), out, err);
     return printPasswords(generator, request.count, out, err);
@@ -152,6 +177,8 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
             return printEntropy(generator.EntropyBits(), out, err);
         return printPasswords(generator, request.count, out, err, settingsFile);
     }
+    if (asksForClassRules(settings))
+        return runClassRulesRequest(request, switches, settings, out, err);
     PasswordGenerator generator;
     configurePasswordGenerator(generator, switches, std::move(settings));
     if (request.length)

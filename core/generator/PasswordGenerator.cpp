@@ -514,6 +514,16 @@ void PasswordGenerator::SetPasswordLengthFromText(std::string_view Text) {
     }
 }
 
+std::vector<std::string> drawableCharacters(std::string_view set, bool leaveOutLookAlikes) {
+    std::vector<std::string> characters;
+    forEachCodePoint(trimControlAndBlank(set), [&](std::string_view codePoint) {
+        const bool lookAlike = codePoint.size() == 1 && kIsLookAlike[static_cast<unsigned char>(codePoint.front())];
+        if (isDrawable(codePoint) && !(leaveOutLookAlikes && lookAlike))
+            characters.emplace_back(codePoint);
+    });
+    return characters;
+}
+
 std::vector<std::string> splitCodePoints(std::string_view text) {
     std::vector<std::string> codePoints;
     forEachCodePoint(text, [&codePoints](std::string_view codePoint) { codePoints.emplace_back(codePoint); });

@@ -140,4 +140,9 @@ private:
 // byte that does not start a well-formed sequence becomes an element of its own.
 std::vector<std::string> splitCodePoints(std::string_view text);
 
+// The characters of a typed set as the generator draws them: blanks and control characters at
+// its ends trimmed, control characters and stray bytes left out, and the look-alikes when asked;
+// in order and with their repeats, since a character listed twice is drawn twice as often.
+std::vector<std::string> drawableCharacters(std::string_view set, bool leaveOutLookAlikes);
+
 } // namespace quillarc

@@ -60,6 +60,9 @@ RulePasswordGenerator::RulePasswordGenerator(const PasswordRules& rules, std::in
                                              RandomSource& random)
     : length_(lengthWithinRules(rules, wishedLength)), draw_(drawSetupOf(rules, length_)), random_(random) {}
 
+RulePasswordGenerator::RulePasswordGenerator(const RuleDrawSetup& setup)
+    : length_(setup.length), draw_(setup), random_(processRandom()) {}
+
 void RulePasswordGenerator::GeneratePassword(std::string& password) {
     failure_ = GenerationFailure::None;
     try {

@@ -30,6 +30,8 @@ public:
     // The length is taken within the rules' bounds (lengthWithinRules).
     RulePasswordGenerator(const PasswordRules& rules, std::int32_t wishedLength);
     RulePasswordGenerator(const PasswordRules& rules, std::int32_t wishedLength, RandomSource& random);
+    // A draw described otherwise, as the window's classes with their minimums describe one.
+    explicit RulePasswordGenerator(const RuleDrawSetup& setup);
 
     std::int32_t length() const { return length_; }
     RuleDraw::State state() const { return draw_.state(); }

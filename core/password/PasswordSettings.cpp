@@ -7,6 +7,7 @@
 #include "core/storage/IniDocument.h"
 #include "core/text/IntegerText.h"
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -55,6 +56,17 @@ PasswordSettingsItems declarePasswordSettings(SettingsModel& model) {
     items.wordListGerman = model.AddCheckBox(words, 791, true, "wordlist_german", false, false, 0);
     items.wordListFromFile = model.AddCheckBox(words, 792, true, "wordlist_file", false, false, 0);
     items.wordListFile = model.AddCustomInput(words, 793, false, "wordlistfile", "", false, 0, -1);
+    // Rules beyond "at least one of each" on a tab of their own; their keys stay in the same
+    // section, with defaults that ask for nothing, so that older files load unchanged.
+    const int rules = model.AddTab(801, "general");
+    model.AddLabel(rules, 802, true, false, 0, 0);
+    items.minLettersUpperCase = model.AddCustomInput(rules, 349, false, "min_letters_uppercase", "0", false, 0, -1);
+    items.minLettersLowerCase = model.AddCustomInput(rules, 350, false, "min_letters_lowercase", "0", false, 0, -1);
+    items.minDigits = model.AddCustomInput(rules, 311, false, "min_digits", "0", false, 0, -1);
+    items.minSpecialCharacters =
+        model.AddCustomInput(rules, 351, false, "min_specialcharacters", "0", false, 0, -1);
+    items.maxConsecutive = model.AddCustomInput(rules, 803, false, "maxconsecutive", "0", false, 0, -1);
+    items.leaveOutCharacters = model.AddCustomInput(rules, 804, false, "leaveoutcharacters", "", false, 0, -1);
     return items;
 }
 
@@ -70,6 +82,20 @@ PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSe
     options.saveCreatedPasswordsInHistory =
         model.GetItemChecked(items.saveInHistory, defaults.saveCreatedPasswordsInHistory);
     options.leaveOutLookAlikes = model.GetItemChecked(items.leaveOutLookAlikes, defaults.leaveOutLookAlikes);
+    // A count that is no whole number, or below 0, asks for nothing; one beyond the longest
+    // password cannot be met and is kept, so that the window can say so.
+    const auto count = [&model](int item) {
+        std::int32_t value = 0;
+        return readIntegerText(model.GetItemTextView(item, "0"), value) && value > 0
+                   ? std::min(value, PasswordGenerator::kMaxPasswordLength + 1)
+                   : 0;
+    };
+    options.minLettersUpperCase = count(items.minLettersUpperCase);
+    options.minLettersLowerCase = count(items.minLettersLowerCase);
+    options.minDigits = count(items.minDigits);
+    options.minSpecialCharacters = count(items.minSpecialCharacters);
+    options.maxConsecutive = count(items.maxConsecutive);
+    options.leaveOutCharacters = model.GetItemText(items.leaveOutCharacters, defaults.leaveOutCharacters);
     options.separator = model.GetItemText(items.separator, defaults.separator);
     options.capitalizeWords = model.GetItemChecked(items.capitalizeWords, defaults.capitalizeWords);
     options.addDigit = model.GetItemChecked(items.addDigit, defaults.addDigit);
@@ -158,6 +184,58 @@ void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwit
     generator.CharsLettersLowerCase = std::move(settings.lettersLowerCase);
     generator.CharsDigits = std::move(settings.digits);
     generator.CharsSpecialCharacters = std::move(settings.specialCharacters);
+}
+
+bool asksForClassRules(const PasswordOptions& options) {
+    const std::int32_t implied = options.atLeastOneOfEachCharacterClass ? 1 : 0;
+    return options.minLettersUpperCase > implied || options.minLettersLowerCase > implied ||
+           options.minDigits > implied || options.minSpecialCharacters > implied || options.maxConsecutive > 0 ||
+           !drawableCharacters(options.leaveOutCharacters, false).empty();
+}
+
+RuleDrawSetup classRulesSetup(const PasswordSwitches& switches, const PasswordSettings& settings,
+                              std::int32_t length) {
+    const std::vector<std::string> leftOut = drawableCharacters(settings.leaveOutCharacters, false);
+    const auto isLeftOut = [&leftOut](const std::string& character) {
+        return std::find(leftOut.begin(), leftOut.end(), character) != leftOut.end();
+    };
+    RuleDrawSetup setup;
+    setup.length = length;
+    setup.maxConsecutive = settings.maxConsecutive;
+    const std::int32_t implied = settings.atLeastOneOfEachCharacterClass ? 1 : 0;
+    for (const auto& [chosen, set, minimum] :
+         {std::tuple{switches.useLettersUpperCase, &settings.lettersUpperCase, settings.minLettersUpperCase},
+          std::tuple{switches.useLettersLowerCase, &settings.lettersLowerCase, settings.minLettersLowerCase},
+          std::tuple{switches.useDigits, &settings.digits, settings.minDigits},
+          std::tuple{switches.useSpecialCharacters, &settings.specialCharacters, settings.minSpecialCharacters}}) {
+        if (!chosen)
+            continue;
+        std::vector<std::string> characters = drawableCharacters(*set, settings.leaveOutLookAlikes);
+        std::erase_if(characters, isLeftOut);
+        setup.pool.insert(setup.pool.end(), characters.begin(), characters.end());
+        // A class whose set is empty asks nothing of "at least one of each", as with the
+        // generator's own rule; a minimum of its own it cannot meet.
+        const std::int32_t required = std::max(minimum, characters.empty() ? 0 : implied);
+        if (required == 0)
+            continue;
+        std::sort(characters.begin(), characters.end());
+        characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+        setup.groups.push_back({std::move(characters), required});
+    }
+    return setup;
+}
+
+bool classRulesSetsFit(const PasswordSettings& settings) {
+    return settings.lettersUpperCase.size() + settings.lettersLowerCase.size() + settings.digits.size() +
+               settings.specialCharacters.size() <=
+           kMaxClassRulesSetBytes;
+}
+
+std::int32_t passwordLengthOf(const PasswordSwitches& switches) {
+    // As SetPasswordLengthFromText reads it: a text that is no number means the default.
+    std::int32_t length = PasswordGenerator::kDefaultPasswordLength;
+    readIntegerText(switches.length, length);
+    return length;
 }
 
 std::int32_t wordCountOf(const PasswordSwitches& switches) {

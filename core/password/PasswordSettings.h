@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/generator/RuleDraw.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +23,15 @@ struct PasswordOptions {
     bool clearClipboardAfter30Seconds = false;
     bool saveCreatedPasswordsInHistory = true;
     bool leaveOutLookAlikes = false;
+    // Rules beyond "at least one of each": at least this many characters of a chosen class
+    // (0: no more than that option asks), at most this many identical characters in a row
+    // (0: no limit), and characters left out of every set.
+    std::int32_t minLettersUpperCase = 0;
+    std::int32_t minLettersLowerCase = 0;
+    std::int32_t minDigits = 0;
+    std::int32_t minSpecialCharacters = 0;
+    std::int32_t maxConsecutive = 0;
+    std::string leaveOutCharacters;
     // Passphrases.
     std::string separator = "-";
     bool capitalizeWords = false;
@@ -47,6 +59,12 @@ struct PasswordSettingsItems {
     int clearClipboard = -1;
     int saveInHistory = -1;
     int leaveOutLookAlikes = -1;
+    int minLettersUpperCase = -1;
+    int minLettersLowerCase = -1;
+    int minDigits = -1;
+    int minSpecialCharacters = -1;
+    int maxConsecutive = -1;
+    int leaveOutCharacters = -1;
     int separator = -1;
     int capitalizeWords = -1;
     int addDigit = -1;
@@ -99,6 +117,25 @@ void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwit
 // megabytes).
 void configurePasswordGenerator(PasswordGenerator& generator, const PasswordSwitches& switches,
                                 PasswordSettings settings);
+
+// Whether the options ask for more than the class generator's own rule: a minimum above what
+// "at least one of each" gives, a limit on runs, or characters to leave out. Such passwords are
+// drawn under rules instead (classRulesSetup).
+bool asksForClassRules(const PasswordOptions& options);
+
+// The draw that the switches and the settings describe under those rules: the chosen classes'
+// characters as the generator takes them, less the left-out ones, and a group for every chosen
+// class with a minimum (at least 1 of each with "at least one of each").
+RuleDrawSetup classRulesSetup(const PasswordSwitches& switches, const PasswordSettings& settings,
+                              std::int32_t length);
+
+// Passwords under rules list every character of the sets; beyond this many bytes of sets in all
+// (a settings file with megabytes of characters) they are not drawn under rules.
+inline constexpr std::size_t kMaxClassRulesSetBytes = std::size_t{1} << 20;
+bool classRulesSetsFit(const PasswordSettings& settings);
+
+// The length the switches ask for, read as the generator reads it.
+std::int32_t passwordLengthOf(const PasswordSwitches& switches);
 
 // The word list a passphrase generator holds, so that a file is read only when the choice changes.
 struct WordListInUse {

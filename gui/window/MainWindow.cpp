@@ -4,6 +4,7 @@
 #include "core/batch/BatchRun.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
+#include "core/generator/RulePasswordGenerator.h"
 #include "core/language/Languages.h"
 #include "core/language/StringTable.h"
 #include "core/program/ProgramIdentity.h"
@@ -69,6 +70,7 @@ constexpr int kStringIdOpenWordList = 797;
 constexpr int kStringIdWordListCredits = 798;
 constexpr int kStringIdNumberOfWords = 799;
 constexpr int kStringIdSiteRulesCredits = 800;
+constexpr int kStringIdNoPasswordKeepsRules = 805;
 // The strength bar is full from this many bits on: beyond the last quality step.
 constexpr int kStrengthBarBits = 128;
 
@@ -457,7 +459,9 @@ void MainWindow::settingsCustomInputChange(int item, const std::string& /*text*/
     const PasswordSettingsItems& i = items_;
     const bool characters = item == i.lettersUpperCase || item == i.lettersLowerCase || item == i.digits ||
                             item == i.specialCharacters || item == i.atLeastOneOfEachClass ||
-                            item == i.leaveOutLookAlikes;
+                            item == i.leaveOutLookAlikes || item == i.minLettersUpperCase ||
+                            item == i.minLettersLowerCase || item == i.minDigits || item == i.minSpecialCharacters ||
+                            item == i.maxConsecutive || item == i.leaveOutCharacters;
     // The path of a word-list file is read once the user asks for a passphrase, not at every
     // keystroke while it is typed.
     const bool words = item == i.separator || item == i.capitalizeWords || item == i.addDigit ||
@@ -537,6 +541,11 @@ void MainWindow::CreatePW() {
     if (wordMode()) {
         password = createPassphrase(options, bits);
         failure = passphrase_->lastFailure();
+    } else if (asksForClassRules(options)) {
+        // Rules that no password keeps change nothing: the message says so, the shown password
+        // stays.
+        if (!createUnderClassRules(password, bits, failure))
+            return;
     } else {
         if (!generator_)
             generator_ = std::make_unique<PasswordGenerator>();
@@ -552,6 +561,32 @@ void MainWindow::CreatePW() {
     reportGenerationFailure(failure);
     if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
         history_->Append(password);
+}
+
+bool MainWindow::createUnderClassRules(std::string& password, double& bits, GenerationFailure& failure) {
+    const PasswordSettings settings = passwordSettings();
+    if (!classRulesSetsFit(settings)) {
+        failure = GenerationFailure::OutOfMemory;
+        return true;
+    }
+    const PasswordSwitches switches = switchesOfControls();
+    const std::int32_t length = std::min(passwordLengthOf(switches), PasswordGenerator::kMaxPasswordLength);
+    RulePasswordGenerator generator(classRulesSetup(switches, settings, length));
+    if (generator.state() != RuleDraw::State::Ready) {
+        // Typing a minimum raises a change at every key: one message until a password is made.
+        // The flag is set first, as the message's event loop may ask for a password again.
+        if (!rulesReported_) {
+            rulesReported_ = true;
+            ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoPasswordKeepsRules));
+        }
+        return false;
+    }
+    rulesReported_ = false;
+    generator.GeneratePassword(password);
+    failure = generator.lastFailure();
+    if (!password.empty())
+        bits = generator.EntropyBits();
+    return true;
 }
 
 std::string MainWindow::createPassphrase(const PasswordOptions& options, double& bits) {

@@ -162,6 +162,8 @@ private:
     PasswordSwitches switchesOfControls() const;
     // Makes a passphrase into the box; false when the chosen word list cannot be used.
     std::string createPassphrase(const PasswordOptions& options, double& bits);
+    // A password under the rules of the settings; false when no password keeps them.
+    bool createUnderClassRules(std::string& password, double& bits, GenerationFailure& failure);
     // The strength line: exact for what the generator made, an estimate for typed text, nothing
     // for the empty box.
     void showStrength(double bits, bool exact);
@@ -196,6 +198,8 @@ private:
     bool noSecureRandom_ = false;
     // The last password failed because the character sets are too large to hold.
     bool setsTooLarge_ = false;
+    // The rules of the settings were reported as kept by no password.
+    bool rulesReported_ = false;
     // What the batch options ask for, or why they cannot be followed.
     BatchRequest batchRequest_;
     std::string batchError_;

@@ -59,6 +59,9 @@ protected:
                         "[password]\r\nuse_letters_uppercase=0\r\nuse_letters_lowercase=0\r\n"
                         "use_digits=0\r\nuse_specialcharacters=0\r\n");
         test::writeFile(work() / "notes.txt", "not settings");
+        // Minimums of the rules tab: nine digits of eight cannot be.
+        test::writeFile(work() / "minimums.qks", "[general]\r\nmin_digits=9\r\n[password]\r\nlength=8\r\n");
+        test::writeFile(work() / "runs.qks", "[general]\r\nmaxconsecutive=1\r\n[password]\r\nlength=12\r\n");
         // Passphrases of three words from a list of two words of two letters: every line is
         // eight characters long.
         test::writeFile(work() / "pair.txt", "aa\nbb\n");
@@ -391,6 +394,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          "quillarc: no length that the rules allow reaches 30 bits"},
+                    Case{"RulesOfTheSettings", {"-batch", "runs.qks", "count=3"}, 0, 3, 12, "", "", ""},
+                    Case{"MinimumsThatNoPasswordMeets",
+                         {"-batch", "minimums.qks", "count=3"},
+                         1,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: no password keeps these rules"},
                     Case{"RulesThatCannotBeRead",
                          {"-batch", "rules=required: [a"},
                          2,

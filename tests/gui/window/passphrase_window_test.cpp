@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <algorithm>
 #include <set>
 
 namespace quillarc {
@@ -157,6 +158,44 @@ TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
     prog->bt_create->click();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("9.5 bits · Poor"));
+}
+
+// The rules tab: minimums and a run limit hold in every password, with the exact figure; rules
+// that no password keeps are said once and leave the shown password as it was.
+TEST_F(PassphraseWindowTest, TheRulesOfTheSettingsHoldOrAreReported) {
+    QStringList messages;
+    const ScopedModalAnswerer answerer([&messages](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            messages << box->text();
+        return 0;
+    });
+    SettingsModel& model = prog->programObject->settings().model();
+    model.ChangeTextItem(itemNamed(model, "min_digits"), "6");
+    model.ChangeTextItem(itemNamed(model, "maxconsecutive"), "1");
+    for (int i = 0; i < 50; ++i) {
+        prog->bt_create->click();
+        const std::string made = password().toStdString();
+        ASSERT_EQ(made.size(), 10u);
+        EXPECT_GE(std::count_if(made.begin(), made.end(), [](char c) { return c >= '0' && c <= '9'; }), 6) << made;
+        for (std::size_t at = 1; at < made.size(); ++at)
+            EXPECT_NE(made[at], made[at - 1]) << made;
+    }
+    EXPECT_TRUE(prog->la_strength->text().contains(QStringLiteral(" bits"))) << prog->la_strength->text().toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+
+    const QString before = password();
+    model.ChangeTextItem(itemNamed(model, "min_letters_uppercase"), "5");
+    prog->bt_create->click();
+    ASSERT_EQ(messages.size(), 1) << "once for the change and the click together";
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("No password keeps these rules")));
+    EXPECT_EQ(password(), before);
+
+    model.ChangeTextItem(itemNamed(model, "min_letters_uppercase"), "0");
+    model.ChangeTextItem(itemNamed(model, "leaveoutcharacters"), "0123456789");
+    EXPECT_EQ(messages.size(), 2) << "the digits are all left out";
+    model.ChangeTextItem(itemNamed(model, "min_digits"), "0");
+    const std::string made = password().toStdString();
+    EXPECT_EQ(made.find_first_of("0123456789"), std::string::npos) << made;
 }
 
 TEST_F(PassphraseWindowTest, TheInformationDialogCreditsTheWordListsInTheLanguage) {

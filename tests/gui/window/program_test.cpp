@@ -77,7 +77,7 @@ TEST_F(ProgramTest, MenusOfThisProgram) {
     EXPECT_EQ(
         actionNames(prog->m_settings),
         (QStringList{QStringLiteral("m_settings_tab0"), QStringLiteral("m_settings_tab1"),
-                     QStringLiteral("m_settings_divider1"),
+                     QStringLiteral("m_settings_tab2"), QStringLiteral("m_settings_divider1"),
                      QStringLiteral("m_settings_systemintegeration"),
                      QStringLiteral("m_settings_fileassociations"), QStringLiteral("m_settings_divider2"),
                      QStringLiteral("m_settings_language"), QStringLiteral("m_settings_divider3"),
@@ -86,6 +86,7 @@ TEST_F(ProgramTest, MenusOfThisProgram) {
               QStringLiteral("General"));
     EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_tab1"))->text(),
               QStringLiteral("Passphrases"));
+    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_tab2"))->text(), QStringLiteral("Rules"));
     EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_save"))->text(),
               QStringLiteral("Save or Load Settings..."));
     EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_info0"))->shortcut(), QKeySequence(Qt::Key_F1));
@@ -171,6 +172,12 @@ TEST_F(ProgramTest, DefaultDocumentLayout) {
                                     "wordlist_german=0\r\n"
                                     "wordlist_file=0\r\n"
                                     "wordlistfile=\r\n"
+                                    "min_letters_uppercase=0\r\n"
+                                    "min_letters_lowercase=0\r\n"
+                                    "min_digits=0\r\n"
+                                    "min_specialcharacters=0\r\n"
+                                    "maxconsecutive=0\r\n"
+                                    "leaveoutcharacters=\r\n"
                                     "[settings]\r\n"
                                     "autosave=0\r\n"
                                     "location=0\r\n"
