@@ -100,17 +100,22 @@ void RuleDraw::prepare(const RuleDrawSetup& setup) {
     for (const RequirementGroup* group : groups)
         minimums_.push_back(group->minimum);
 
-    // Weights and signatures of the pool's characters; kinds by (signature, weight).
+    // Weights and signatures of the pool's characters; kinds by (signature, weight). Groups are
+    // searched sorted: a set may hold many thousands of characters.
     std::map<std::string, double> weights;
     for (const std::string& character : setup.pool)
         weights[character] += 1;
+    std::vector<std::vector<std::string>> members;
+    for (const RequirementGroup* group : groups) {
+        members.push_back(group->characters);
+        std::sort(members.back().begin(), members.back().end());
+    }
     std::map<std::pair<std::uint32_t, double>, std::size_t> kindOf;
     std::map<std::uint32_t, std::size_t> signatureOf;
     for (const auto& [character, weight] : weights) {
         std::uint32_t mask = 0;
         for (std::size_t group = 0; group < groups.size(); ++group) {
-            const auto& members = groups[group]->characters;
-            if (std::find(members.begin(), members.end(), character) != members.end())
+            if (std::binary_search(members[group].begin(), members[group].end(), character))
                 mask |= std::uint32_t{1} << group;
         }
         const auto [signature, newSignature] = signatureOf.try_emplace(mask, signatureGroups_.size());
