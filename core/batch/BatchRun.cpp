@@ -12,6 +12,7 @@
 #include "core/settings/SettingsModel.h"
 #include "core/text/IntegerText.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,8 +50,16 @@ public:
     void report(bool /*success*/, int /*stringId*/) override {}
 };
 
-std::string unreachableMessage(std::uint32_t bits, const std::string& what) {
-    return "quillarc: " + what + " reaches " + std::to_string(bits) + " bits";
+// The size that bits= asks for: the smallest from first to last whose figure reaches the
+// target; none, after a message on err, when not even the last one's does. what names the
+// sizes in that message ("no length up to 10000").
+std::optional<std::int32_t> sizeForTarget(std::uint32_t bits, std::int32_t first, std::int32_t last,
+                                          const std::function<double(std::int32_t)>& figure,
+                                          const std::string& what, std::FILE* err) {
+    const std::optional<std::int32_t> size = smallestSizeReaching(bits, first, last, figure);
+    if (!size)
+        reportError(err, "quillarc: " + what + " reaches " + std::to_string(bits) + " bits", kExitFailure);
+    return size;
 }
 
 int reportRulesState(RuleDraw::State state, std::FILE* err) {
@@ -67,14 +76,12 @@ int runClassRulesRequest(const BatchRequest& request, const PasswordSwitches& sw
         return reportRulesState(RuleDraw::State::TooComplex, err);
     std::int32_t length = request.length ? *request.length : passwordLengthOf(switches);
     if (request.bits) {
-        const std::optional<std::int32_t> reaching = smallestSizeReaching(
-            *request.bits, 1, PasswordGenerator::kMaxPasswordLength, [&](std::int32_t size) {
-                return RuleDraw(classRulesSetup(switches, settings, size)).entropyBits();
-            });
+        const std::optional<std::int32_t> reaching = sizeForTarget(
+            *request.bits, 1, PasswordGenerator::kMaxPasswordLength,
+            [&](std::int32_t size) { return RuleDraw(classRulesSetup(switches, settings, size)).entropyBits(); },
+            "no length up to " + std::to_string(PasswordGenerator::kMaxPasswordLength), err);
         if (!reaching)
-            return reportError(err, unreachableMessage(*request.bits, "no length up to " +
-                                                                          std::to_string(PasswordGenerator::kMaxPasswordLength)),
-                               kExitFailure);
+            return kExitFailure;
         length = *reaching;
     }
     RulePasswordGenerator generator(classRulesSetup(switches, settings, length));
@@ -94,11 +101,12 @@ int runRulesRequest(const BatchRequest& request, const PasswordSwitches& switche
         length = *request.length;
     if (request.bits) {
         const PasswordRules& rules = *request.rules;
-        const std::optional<std::int32_t> reaching = smallestSizeReaching(
+        const std::optional<std::int32_t> reaching = sizeForTarget(
             *request.bits, lengthWithinRules(rules, 1), lengthWithinRules(rules, PasswordGenerator::kMaxPasswordLength),
-            [&rules](std::int32_t size) { return RuleDraw(drawSetupOf(rules, size)).entropyBits(); });
+            [&rules](std::int32_t size) { return RuleDraw(drawSetupOf(rules, size)).entropyBits(); },
+            "no length that the rules allow", err);
         if (!reaching)
-            return reportError(err, unreachableMessage(*request.bits, "no length that the rules allow"), kExitFailure);
+            return kExitFailure;
         length = *reaching;
     }
     RulePasswordGenerator generator(*request.rules, length);
@@ -160,15 +168,15 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
         if (request.words)
             generator.WordCount = *request.words;
         if (request.bits) {
-            const std::optional<std::int32_t> reaching =
-                smallestSizeReaching(*request.bits, 1, PassphraseGenerator::kMaxWords, [&generator](std::int32_t size) {
+            const std::optional<std::int32_t> reaching = sizeForTarget(
+                *request.bits, 1, PassphraseGenerator::kMaxWords,
+                [&generator](std::int32_t size) {
                     generator.WordCount = size;
                     return generator.EntropyBits();
-                });
+                },
+                "no number of words up to " + std::to_string(PassphraseGenerator::kMaxWords), err);
             if (!reaching)
-                return reportError(err, unreachableMessage(*request.bits, "no number of words up to " +
-                                                                              std::to_string(PassphraseGenerator::kMaxWords)),
-                                   kExitFailure);
+                return kExitFailure;
             generator.WordCount = *reaching;
         }
         if (request.separator)
@@ -184,15 +192,15 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
     if (request.length)
         generator.PasswordLength = *request.length;
     if (request.bits) {
-        const std::optional<std::int32_t> reaching =
-            smallestSizeReaching(*request.bits, 1, PasswordGenerator::kMaxPasswordLength, [&generator](std::int32_t size) {
+        const std::optional<std::int32_t> reaching = sizeForTarget(
+            *request.bits, 1, PasswordGenerator::kMaxPasswordLength,
+            [&generator](std::int32_t size) {
                 generator.PasswordLength = size;
                 return generator.EntropyBits();
-            });
+            },
+            "no length up to " + std::to_string(PasswordGenerator::kMaxPasswordLength), err);
         if (!reaching)
-            return reportError(err, unreachableMessage(*request.bits, "no length up to " +
-                                                                          std::to_string(PasswordGenerator::kMaxPasswordLength)),
-                               kExitFailure);
+            return kExitFailure;
         generator.PasswordLength = *reaching;
     }
     if (request.entropy)

@@ -1,5 +1,6 @@
 #include "core/generator/PasswordRules.h"
 
+#include "core/text/AsciiCharacters.h"
 #include "core/text/Utf8Sequence.h"
 
 #include <algorithm>
@@ -23,24 +24,6 @@ RuleCharacters asciiRange(char first, char last) {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return asciiLower(c); });
-    return lower;
 }
 
 std::optional<RuleCharacters> namedClass(std::string_view lowerName) {

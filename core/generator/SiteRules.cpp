@@ -1,5 +1,7 @@
 #include "core/generator/SiteRules.h"
 
+#include "core/text/AsciiCharacters.h"
+
 #include <algorithm>
 #include <string>
 
@@ -8,18 +10,6 @@ namespace {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-char toLowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -37,7 +27,7 @@ std::string_view trimmed(std::string_view text) {
 // does not cut the address there.
 bool isScheme(std::string_view text) {
     return !text.empty() && isAsciiLetter(text.front()) && std::ranges::all_of(text, [](char c) {
-        return isAsciiLetter(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
+        return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
     });
 }
 
@@ -71,13 +61,13 @@ std::optional<std::string> hostName(std::string_view text) {
             }
             labelEmpty = true;
             labelNumeric = true;
-        } else if (isAsciiLetter(c) || isDigit(c) || c == '-') {
+        } else if (isAsciiLetter(c) || isAsciiDigit(c) || c == '-') {
             labelEmpty = false;
-            labelNumeric = labelNumeric && isDigit(c);
+            labelNumeric = labelNumeric && isAsciiDigit(c);
         } else {
             return std::nullopt;
         }
-        host.push_back(toLowerAscii(c));
+        host.push_back(asciiLower(c));
     }
     if (labelEmpty || labelNumeric) {
         return std::nullopt;
@@ -115,7 +105,7 @@ std::optional<SiteRules> findSiteRules(std::span<const SiteRules> sites, std::st
 
 std::vector<std::string_view> domainsStartingWith(std::string_view prefix, std::size_t limit) {
     std::string lowered(prefix);
-    std::ranges::transform(lowered, lowered.begin(), toLowerAscii);
+    std::ranges::transform(lowered, lowered.begin(), [](char c) { return asciiLower(c); });
     const std::span<const SiteRules> sites = knownSites();
     std::vector<std::string_view> domains;
     for (auto site = std::ranges::lower_bound(sites, std::string_view(lowered), {}, &SiteRules::domain);
