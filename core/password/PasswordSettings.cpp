@@ -225,6 +225,25 @@ RuleDrawSetup classRulesSetup(const PasswordSwitches& switches, const PasswordSe
     return setup;
 }
 
+PasswordRules rulesOfClassSettings(const PasswordSwitches& switches, const PasswordSettings& settings,
+                                   std::int32_t length) {
+    const RuleDrawSetup setup = classRulesSetup(switches, settings, length);
+    PasswordRules rules;
+    rules.minLength = length;
+    rules.maxLength = length;
+    if (setup.maxConsecutive > 0)
+        rules.maxConsecutive = setup.maxConsecutive;
+    for (const RequirementGroup& group : setup.groups) {
+        RuleCharacters characters;
+        for (const std::string& character : group.characters)
+            characters.add(character);
+        rules.required.insert(rules.required.end(), static_cast<std::size_t>(group.minimum), characters);
+    }
+    for (const std::string& character : setup.pool)
+        rules.allowed.add(character);
+    return rules;
+}
+
 bool classRulesSetsFit(const PasswordSettings& settings) {
     return settings.lettersUpperCase.size() + settings.lettersLowerCase.size() + settings.digits.size() +
                settings.specialCharacters.size() <=

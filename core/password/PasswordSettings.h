@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/generator/PasswordRules.h"
 #include "core/generator/RuleDraw.h"
 
 #include <cstddef>
@@ -128,6 +129,13 @@ bool asksForClassRules(const PasswordOptions& options);
 // class with a minimum (at least 1 of each with "at least one of each").
 RuleDrawSetup classRulesSetup(const PasswordSwitches& switches, const PasswordSettings& settings,
                               std::int32_t length);
+
+// The present settings as password rules, for a site's form or for sharing: the length as both
+// minlength and maxlength, the run limit, a "required" line for every character a chosen class
+// asks for, and every drawable character as allowed. Read back, they describe the same
+// passwords (a character listed twice in a set weighs once there).
+PasswordRules rulesOfClassSettings(const PasswordSwitches& switches, const PasswordSettings& settings,
+                                   std::int32_t length);
 
 // Passwords under rules list every character of the sets; beyond this many bytes of sets in all
 // (a settings file with megabytes of characters) they are not drawn under rules.

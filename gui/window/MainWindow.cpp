@@ -71,6 +71,7 @@ constexpr int kStringIdWordListCredits = 798;
 constexpr int kStringIdNumberOfWords = 799;
 constexpr int kStringIdSiteRulesCredits = 800;
 constexpr int kStringIdNoPasswordKeepsRules = 805;
+constexpr int kStringIdCopyRules = 806;
 // The strength bar is full from this many bits on: beyond the last quality step.
 constexpr int kStrengthBarBits = 128;
 
@@ -358,6 +359,8 @@ void MainWindow::buildMenu() {
     m_history->setObjectName(QStringLiteral("m_history"));
     m_open_word_list = m_file->addAction(QString(), this, &MainWindow::m_open_word_listClick);
     m_open_word_list->setObjectName(QStringLiteral("m_open_word_list"));
+    m_copy_rules = m_file->addAction(QString(), this, &MainWindow::m_copy_rulesClick);
+    m_copy_rules->setObjectName(QStringLiteral("m_copy_rules"));
     m_divider = m_file->addSeparator();
     m_divider->setObjectName(QStringLiteral("m_divider"));
     m_close = m_file->addAction(QString(), this, &MainWindow::m_closeClick);
@@ -699,6 +702,20 @@ void MainWindow::passwordEdited(const QString& text) {
     showStrength(estimateStrengthBits(text.toStdString()), false);
 }
 
+// The settings as a password-rules text on the clipboard: for a site's form, a bug report or
+// another program. Not marked secret: it describes passwords and holds none.
+void MainWindow::m_copy_rulesClick() {
+    const PasswordSettings settings = passwordSettings();
+    if (!classRulesSetsFit(settings)) {
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdSetsTooLarge));
+        return;
+    }
+    const PasswordSwitches switches = switchesOfControls();
+    const std::int32_t length = std::clamp(passwordLengthOf(switches), 1, PasswordGenerator::kMaxPasswordLength);
+    const std::string rules = formatPasswordRules(rulesOfClassSettings(switches, settings, length));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(rules));
+}
+
 void MainWindow::m_open_word_listClick() {
     SaveFileRequest request;
     request.title = uiText(kStringIdOpenWordList);
@@ -824,6 +841,7 @@ void MainWindow::SetLanguage(int code) {
     la_separator->setText(uiText(786));
     pb_strength->setAccessibleName(uiText(796));
     m_open_word_list->setText(uiText(kStringIdOpenWordList) + QStringLiteral("..."));
+    m_copy_rules->setText(uiText(kStringIdCopyRules));
     decimalSeparator_ = QLocale(QString::fromStdString(LanguageIsoCode(code, false))).decimalPoint().toStdString();
     cb_use_letters_uppercase->setText(uiText(349) + open + QStringLiteral("A-Z") + close);
     cb_use_letters_lowercase->setText(uiText(350) + open + QStringLiteral("a-z") + close);

@@ -64,6 +64,7 @@ public:
     bool wordMode() const;
     // Lets the user pick a word-list file and makes passphrases from it.
     void m_open_word_listClick();
+    void m_copy_rulesClick();
 
     // The end of a batch start, after its settings files were loaded: reports what the
     // command line asks for in vain, or prints the passwords its options ask for. Gives the
@@ -117,6 +118,7 @@ public:
     QAction* m_clipboard = nullptr;
     QAction* m_history = nullptr;
     QAction* m_open_word_list = nullptr;
+    QAction* m_copy_rules = nullptr;
     QAction* m_divider = nullptr;
     QAction* m_close = nullptr;
     QMenu* m_settings = nullptr;

@@ -1,6 +1,7 @@
 #include "core/password/PasswordSettings.h"
 
 #include "core/generator/RuleDraw.h"
+#include "core/generator/RulePasswordGenerator.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -63,6 +64,26 @@ TEST(ClassRules, TheDrawHoldsTheChosenClassesLessWhatIsLeftOut) {
     // Without a minimum of its own, such a class asks nothing, as with the generator's rule.
     settings.minDigits = 0;
     EXPECT_EQ(RuleDraw(classRulesSetup(switches, settings, 12)).state(), RuleDraw::State::Ready);
+}
+
+// The settings as rules text, read back: the same pool, groups and run limit, and so the same
+// figure.
+TEST(ClassRules, WrittenAsRulesTheyDescribeTheSamePasswords) {
+    PasswordSwitches switches;
+    PasswordSettings settings;
+    settings.minDigits = 2;
+    settings.maxConsecutive = 2;
+    settings.leaveOutCharacters = "xyz";
+    const PasswordRules rules = rulesOfClassSettings(switches, settings, 14);
+    const std::string text = formatPasswordRules(rules);
+    EXPECT_EQ(text.substr(0, 48), "minlength: 14; maxlength: 14; max-consecutive: 2") << text;
+    PasswordRules read;
+    ASSERT_TRUE(parsePasswordRules(text, read)) << text;
+    EXPECT_EQ(read, rules);
+    const RuleDraw fromSettings(classRulesSetup(switches, settings, 14));
+    const RuleDraw fromText(drawSetupOf(read, 14));
+    ASSERT_EQ(fromText.state(), RuleDraw::State::Ready);
+    EXPECT_NEAR(fromText.entropyBits(), fromSettings.entropyBits(), 1e-9);
 }
 
 } // namespace

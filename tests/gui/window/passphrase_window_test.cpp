@@ -1,5 +1,6 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
+#include "core/generator/PasswordRules.h"
 #include "core/language/Languages.h"
 #include "core/settings/SettingsModel.h"
 #include "gui/program/ProgramObject.h"
@@ -8,7 +9,9 @@
 #include "tests/gui/window/AppFixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -182,6 +185,13 @@ TEST_F(PassphraseWindowTest, TheRulesOfTheSettingsHoldOrAreReported) {
     }
     EXPECT_TRUE(prog->la_strength->text().contains(QStringLiteral(" bits"))) << prog->la_strength->text().toStdString();
     EXPECT_TRUE(messages.isEmpty());
+    // File > Copy Rules gives them as a rules text that reads back to passwords of the same kind.
+    prog->m_copy_rules->trigger();
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied.substr(0, 48), "minlength: 10; maxlength: 10; max-consecutive: 1") << copied;
+    PasswordRules rules;
+    ASSERT_TRUE(parsePasswordRules(copied, rules)) << copied;
+    EXPECT_EQ(std::count(rules.required.begin(), rules.required.end(), rules.required[2]), 6) << copied;
 
     const QString before = password();
     model.ChangeTextItem(itemNamed(model, "min_letters_uppercase"), "5");
