@@ -72,6 +72,7 @@ constexpr int kStringIdNumberOfWords = 799;
 constexpr int kStringIdSiteRulesCredits = 800;
 constexpr int kStringIdNoPasswordKeepsRules = 805;
 constexpr int kStringIdCopyRules = 806;
+constexpr int kStringIdStrengthUnderRules = 807;
 // The strength bar is full from this many bits on: beyond the last quality step.
 constexpr int kStrengthBarBits = 128;
 
@@ -540,6 +541,7 @@ void MainWindow::CreatePW() {
     const PasswordOptions options = passwordOptions();
     std::string password;
     double bits = 0;
+    std::optional<double> rulesCost;
     GenerationFailure failure = GenerationFailure::None;
     if (wordMode()) {
         password = createPassphrase(options, bits);
@@ -547,7 +549,7 @@ void MainWindow::CreatePW() {
     } else if (asksForClassRules(options)) {
         // Rules that no password keeps change nothing: the message says so, the shown password
         // stays.
-        if (!createUnderClassRules(password, bits, failure))
+        if (!createUnderClassRules(password, bits, failure, rulesCost))
             return;
     } else {
         if (!generator_)
@@ -560,13 +562,14 @@ void MainWindow::CreatePW() {
             bits = generator.EntropyBits();
     }
     ed_pw->setText(QString::fromStdString(password));
-    showStrength(bits, true);
+    showStrength(bits, true, rulesCost);
     reportGenerationFailure(failure);
     if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
         history_->Append(password);
 }
 
-bool MainWindow::createUnderClassRules(std::string& password, double& bits, GenerationFailure& failure) {
+bool MainWindow::createUnderClassRules(std::string& password, double& bits, GenerationFailure& failure,
+                                       std::optional<double>& rulesCost) {
     const PasswordSettings settings = passwordSettings();
     if (!classRulesSetsFit(settings)) {
         failure = GenerationFailure::OutOfMemory;
@@ -587,8 +590,14 @@ bool MainWindow::createUnderClassRules(std::string& password, double& bits, Gene
     rulesReported_ = false;
     generator.GeneratePassword(password);
     failure = generator.lastFailure();
-    if (!password.empty())
+    if (!password.empty()) {
         bits = generator.EntropyBits();
+        // What the same classes give without the rules of the rules tab.
+        PasswordGenerator free;
+        configurePasswordGenerator(free, switches, settings);
+        free.PasswordLength = length;
+        rulesCost = std::max(0.0, free.EntropyBits() - bits);
+    }
     return true;
 }
 
@@ -676,8 +685,11 @@ PasswordSwitches MainWindow::switchesOfControls() const {
     return switches;
 }
 
-void MainWindow::showStrength(double bits, bool exact) {
+void MainWindow::showStrength(double bits, bool exact, std::optional<double> rulesCost) {
     shownStrength_ = {bits, exact};
+    shownRulesCost_ = rulesCost;
+    if (rulesCost.has_value() != strengthLineUnderRules_)
+        fitStrengthLine(rulesCost.has_value());
     const bool shown = !ed_pw->text().isEmpty();
     pb_strength->setVisible(shown);
     la_strength->setVisible(shown);
@@ -692,9 +704,14 @@ void MainWindow::showStrength(double bits, bool exact) {
     QPalette palette = pb_strength->palette();
     palette.setColor(QPalette::Highlight, kQualityColours[index]);
     pb_strength->setPalette(palette);
-    la_strength->setText(uiText(exact ? kStringIdStrength : kStringIdStrengthEstimate)
-                             .replace(QStringLiteral("%1"), QString::fromStdString(formatBits(bits, decimalSeparator_)))
-                             .replace(QStringLiteral("%2"), uiText(kQualityWords[index])));
+    QString line = uiText(exact ? kStringIdStrength : kStringIdStrengthEstimate)
+                       .replace(QStringLiteral("%1"), QString::fromStdString(formatBits(bits, decimalSeparator_)))
+                       .replace(QStringLiteral("%2"), uiText(kQualityWords[index]));
+    if (rulesCost)
+        line = uiText(kStringIdStrengthUnderRules)
+                   .replace(QStringLiteral("%2"), QString::fromStdString(formatBits(*rulesCost, decimalSeparator_)))
+                   .replace(QStringLiteral("%1"), line);
+    la_strength->setText(line);
 }
 
 void MainWindow::passwordEdited(const QString& text) {
@@ -848,17 +865,25 @@ void MainWindow::SetLanguage(int code) {
     cb_use_digits->setText(uiText(311) + open + QStringLiteral("0-9") + close);
     cb_use_specialcharacters->setText(uiText(351) + open + QStringLiteral("!?%$+") + close);
     la_password->setText(uiText(762));
-    // The strength line in the language's words and number form, as wide as its widest text, so
-    // that the window's size does not depend on the figure shown.
+    fitStrengthLine(shownRulesCost_.has_value());
+    showStrength(shownStrength_.first, shownStrength_.second, shownRulesCost_);
+}
+
+// The strength line in the language's words and number form, as wide as its widest text, so
+// that the window's size does not depend on the figure shown; wider while the rules of the
+// settings add what they cost.
+void MainWindow::fitStrengthLine(bool underRules) {
+    strengthLineUnderRules_ = underRules;
     const QFontMetrics metrics(la_strength->font());
+    const QString number = QStringLiteral("88888") + QString::fromStdString(decimalSeparator_) + QStringLiteral("8");
     QString widest;
     for (const int line : {kStringIdStrength, kStringIdStrengthEstimate}) {
         for (const int word : {780, 781, 782, 783}) {
-            const QString text = uiText(line)
-                                     .replace(QStringLiteral("%1"), QStringLiteral("88888") +
-                                                                        QString::fromStdString(decimalSeparator_) +
-                                                                        QStringLiteral("8"))
-                                     .replace(QStringLiteral("%2"), uiText(word));
+            QString text = uiText(line).replace(QStringLiteral("%1"), number).replace(QStringLiteral("%2"), uiText(word));
+            if (underRules)
+                text = uiText(kStringIdStrengthUnderRules)
+                           .replace(QStringLiteral("%2"), number)
+                           .replace(QStringLiteral("%1"), text);
             if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
                 widest = text;
         }
@@ -867,7 +892,6 @@ void MainWindow::SetLanguage(int code) {
     // Measured with that text, so that the height does not depend on the figure either.
     la_strength->setText(widest);
     fitToContent();
-    showStrength(shownStrength_.first, shownStrength_.second);
 }
 
 void MainWindow::LanguageChange(int code) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,10 +166,13 @@ private:
     // Makes a passphrase into the box; false when the chosen word list cannot be used.
     std::string createPassphrase(const PasswordOptions& options, double& bits);
     // A password under the rules of the settings; false when no password keeps them.
-    bool createUnderClassRules(std::string& password, double& bits, GenerationFailure& failure);
+    bool createUnderClassRules(std::string& password, double& bits, GenerationFailure& failure,
+                               std::optional<double>& rulesCost);
     // The strength line: exact for what the generator made, an estimate for typed text, nothing
     // for the empty box.
-    void showStrength(double bits, bool exact);
+    // rulesCost: the bits that the rules of the settings take from the classes' own figure.
+    void showStrength(double bits, bool exact, std::optional<double> rulesCost = std::nullopt);
+    void fitStrengthLine(bool underRules);
     void passwordEdited(const QString& text);
 
     std::unique_ptr<HistoryDialog> history_;
@@ -185,6 +189,9 @@ private:
     std::string reportedWordList_;
     // The figure of the strength line and whether it is exact, to show it again in another language.
     std::pair<double, bool> shownStrength_{0, true};
+    std::optional<double> shownRulesCost_;
+    // The strength line is as wide as its texts with the rules' cost.
+    bool strengthLineUnderRules_ = false;
     std::string decimalSeparator_ = ".";
     // The length box's text of the mode that is not shown.
     QString otherModeLength_ = QStringLiteral("6");

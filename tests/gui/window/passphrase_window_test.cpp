@@ -183,7 +183,13 @@ TEST_F(PassphraseWindowTest, TheRulesOfTheSettingsHoldOrAreReported) {
         for (std::size_t at = 1; at < made.size(); ++at)
             EXPECT_NE(made[at], made[at - 1]) << made;
     }
-    EXPECT_TRUE(prog->la_strength->text().contains(QStringLiteral(" bits"))) << prog->la_strength->text().toStdString();
+    // The line says what the rules cost against the classes alone (63.1 bits at 10).
+    const QString line = prog->la_strength->text();
+    EXPECT_TRUE(line.contains(QStringLiteral(" bits · "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" (rules: −"))) << line.toStdString();
+    const double shown = line.left(line.indexOf(QLatin1Char(' '))).toDouble();
+    const double cost = line.mid(line.indexOf(QStringLiteral("−")) + 1).section(QLatin1Char(' '), 0, 0).toDouble();
+    EXPECT_NEAR(shown + cost, 63.1, 0.11) << line.toStdString();
     EXPECT_TRUE(messages.isEmpty());
     // File > Copy Rules gives them as a rules text that reads back to passwords of the same kind.
     prog->m_copy_rules->trigger();
