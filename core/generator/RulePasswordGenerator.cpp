@@ -1,7 +1,6 @@
 #include "core/generator/RulePasswordGenerator.h"
 
 #include "core/generator/RandomSource.h"
-#include "core/text/Utf8Sequence.h"
 
 #include <algorithm>
 
@@ -10,14 +9,7 @@ namespace quillarc {
 namespace {
 
 std::vector<std::string> listedCharacters(const RuleCharacters& characters) {
-    const std::string listed = characters.listed();
-    std::vector<std::string> list;
-    for (std::size_t at = 0; at < listed.size();) {
-        const std::size_t length = std::max<std::size_t>(wellFormedUtf8Length(listed, at), 1);
-        list.push_back(listed.substr(at, length));
-        at += length;
-    }
-    return list;
+    return splitCodePoints(characters.listed());
 }
 
 } // namespace

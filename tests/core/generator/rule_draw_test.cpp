@@ -262,14 +262,7 @@ TEST(RuleDraw, PasswordsForEveryKnownSiteKeepItsRules) {
         for (int i = 0; i < 20; ++i) {
             std::string password;
             generator.GeneratePassword(password);
-            std::vector<std::string> split;
-            for (std::size_t at = 0; at < password.size();) {
-                std::size_t length = 1;
-                while (at + length < password.size() && (static_cast<unsigned char>(password[at + length]) & 0xC0) == 0x80)
-                    ++length;
-                split.push_back(password.substr(at, length));
-                at += length;
-            }
+            const std::vector<std::string> split = splitCodePoints(password);
             ASSERT_EQ(split.size(), static_cast<std::size_t>(generator.length())) << site.domain;
             if (rules.minLength) {
                 EXPECT_GE(generator.length(), *rules.minLength) << site.domain;
