@@ -308,10 +308,25 @@ void RuleDraw::prepareByComposition() {
     compositionSpan_.assign(signatures + 1, {1, 0});
     compositionWays_[signatures][0] = 0;
     compositionSpan_[signatures] = {0, 0};
+    // A row is needed only where the earlier signatures can leave r positions: at most the
+    // length less their minimums, and at least the minimums of this and the later ones; the
+    // first signature starts from the whole length and nothing else. With large minimums that
+    // is a small part of each row.
+    std::vector<std::size_t> earlierMinimums(signatures + 1, 0);
+    for (std::size_t signature = 0; signature < signatures; ++signature)
+        earlierMinimums[signature + 1] = earlierMinimums[signature] + signatureMinimum_[signature];
+    if (earlierMinimums[signatures] > length) {
+        state_ = State::Impossible;
+        compositionWays_.clear();
+        return;
+    }
+    std::size_t laterMinimums = 0;
     for (std::size_t signature = signatures; signature-- > 0;) {
+        laterMinimums += signatureMinimum_[signature];
         std::size_t peak = 0;
         auto& [first, last] = compositionSpan_[signature];
-        for (std::size_t r = 0; r <= length; ++r) {
+        const std::size_t from = signature == 0 ? length : laterMinimums;
+        for (std::size_t r = from; r + earlierMinimums[signature] <= length; ++r) {
             // The peak comes first; the others are summed relative to it.
             double top = kNoWay;
             double sum = 0;

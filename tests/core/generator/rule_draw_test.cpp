@@ -115,6 +115,8 @@ std::vector<DrawCase> smallCases() {
         {"runs, weights and groups", {characters("aab1"), {group("1", 1), group("ab", 2)}, 2, 4}},
         {"a second line asks for a second character", {characters("ab1"), {group("1", 1), group("1", 1)}, 0, 3}},
         {"minimums that fill the password", {characters("ab12"), {group("ab", 2), group("12", 2)}, 1, 4}},
+        {"separate groups beside free characters",
+         {characters("xab12y"), {group("ab", 2), group("12", 1)}, 0, 5}},
     };
 }
 
