@@ -94,13 +94,13 @@ int runClassRulesRequest(const BatchRequest& request, const PasswordSwitches& sw
 
 // Passwords under rules take their pool from the rules; the settings give only the length,
 // which moves within the rules' bounds.
-int runRulesRequest(const BatchRequest& request, const PasswordSwitches& switches, std::FILE* out, std::FILE* err) {
+int runRulesRequest(const BatchRequest& request, const PasswordRules& rules, const PasswordSwitches& switches,
+                    std::FILE* out, std::FILE* err) {
     std::int32_t length = PasswordGenerator::kDefaultPasswordLength;
     readIntegerText(switches.length, length);
     if (request.length)
         length = *request.length;
     if (request.bits) {
-        const PasswordRules& rules = *request.rules;
         const std::optional<std::int32_t> reaching = sizeForTarget(
             *request.bits, lengthWithinRules(rules, 1), lengthWithinRules(rules, PasswordGenerator::kMaxPasswordLength),
             [&rules](std::int32_t size) { return RuleDraw(drawSetupOf(rules, size)).entropyBits(); },
@@ -109,7 +109,7 @@ int runRulesRequest(const BatchRequest& request, const PasswordSwitches& switche
             return kExitFailure;
         length = *reaching;
     }
-    RulePasswordGenerator generator(*request.rules, length);
+    RulePasswordGenerator generator(rules, length);
     if (generator.state() != RuleDraw::State::Ready)
         return reportRulesState(generator.state(), err);
     if (request.entropy)
@@ -157,8 +157,17 @@ int runBatchCommandLine(const std::vector<std::string>& arguments, std::FILE* ou
 int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switches, PasswordSettings settings,
                     std::string_view settingsFile, std::FILE* out, std::FILE* err) {
     if (request.rules)
-        return runRulesRequest(request, switches, out, err);
+        return runRulesRequest(request, *request.rules, switches, out, err);
     const bool words = request.words || (!request.length && switches.useWords);
+    // The rules setting of a settings file stands for the classes, as in the window.
+    RulesParseResult settingsRules;
+    if (const std::optional<PasswordRules> rules = rulesOfSetting(settings, &settingsRules); rules && !words)
+        return runRulesRequest(request, *rules, switches, out, err);
+    if (!settingsRules && !words)
+        return reportError(err,
+                           "quillarc: the rules of the settings cannot be read, " + describeRulesError(settingsRules) +
+                               ": " + settings.rules,
+                           kExitUsageError);
     if (words) {
         PassphraseGenerator generator;
         WordListInUse inUse;

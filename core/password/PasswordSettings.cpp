@@ -2,6 +2,7 @@
 
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
+#include "core/generator/RulePasswordGenerator.h"
 #include "core/language/StringTable.h"
 #include "core/settings/SettingsModel.h"
 #include "core/storage/IniDocument.h"
@@ -19,6 +20,8 @@ namespace {
 int programString(int number) {
     return kFirstProgramString + number;
 }
+
+constexpr int kStringIdRulesSetting = 808;
 
 } // namespace
 
@@ -67,6 +70,7 @@ PasswordSettingsItems declarePasswordSettings(SettingsModel& model) {
         model.AddCustomInput(rules, 351, false, "min_specialcharacters", "0", false, 0, -1);
     items.maxConsecutive = model.AddCustomInput(rules, 803, false, "maxconsecutive", "0", false, 0, -1);
     items.leaveOutCharacters = model.AddCustomInput(rules, 804, false, "leaveoutcharacters", "", false, 0, -1);
+    items.rules = model.AddCustomInput(rules, kStringIdRulesSetting, false, "rules", "", false, 0, -1);
     return items;
 }
 
@@ -96,6 +100,7 @@ PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSe
     options.minSpecialCharacters = count(items.minSpecialCharacters);
     options.maxConsecutive = count(items.maxConsecutive);
     options.leaveOutCharacters = model.GetItemText(items.leaveOutCharacters, defaults.leaveOutCharacters);
+    options.rules = model.GetItemText(items.rules, defaults.rules);
     options.separator = model.GetItemText(items.separator, defaults.separator);
     options.capitalizeWords = model.GetItemChecked(items.capitalizeWords, defaults.capitalizeWords);
     options.addDigit = model.GetItemChecked(items.addDigit, defaults.addDigit);
@@ -248,6 +253,29 @@ bool classRulesSetsFit(const PasswordSettings& settings) {
     return settings.lettersUpperCase.size() + settings.lettersLowerCase.size() + settings.digits.size() +
                settings.specialCharacters.size() <=
            kMaxClassRulesSetBytes;
+}
+
+std::optional<PasswordRules> rulesOfSetting(const PasswordOptions& options, RulesParseResult* result) {
+    if (options.rules.find_first_not_of(" \t") == std::string::npos)
+        return std::nullopt;
+    PasswordRules rules;
+    const RulesParseResult read = parsePasswordRules(options.rules, rules);
+    if (result)
+        *result = read;
+    if (!read)
+        return std::nullopt;
+    return rules;
+}
+
+double passwordBitsAt(const PasswordSwitches& switches, const PasswordSettings& settings, std::int32_t length) {
+    if (const std::optional<PasswordRules> rules = rulesOfSetting(settings))
+        return RuleDraw(drawSetupOf(*rules, lengthWithinRules(*rules, length))).entropyBits();
+    if (asksForClassRules(settings))
+        return classRulesSetsFit(settings) ? RuleDraw(classRulesSetup(switches, settings, length)).entropyBits() : 0;
+    PasswordGenerator generator;
+    configurePasswordGenerator(generator, switches, settings);
+    generator.PasswordLength = length;
+    return generator.EntropyBits();
 }
 
 std::int32_t passwordLengthOf(const PasswordSwitches& switches) {

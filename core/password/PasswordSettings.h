@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quillarc {
@@ -33,6 +34,9 @@ struct PasswordOptions {
     std::int32_t minSpecialCharacters = 0;
     std::int32_t maxConsecutive = 0;
     std::string leaveOutCharacters;
+    // A password-rules text that the classes cannot state (a requirement over two classes, say):
+    // while it is set, passwords keep these rules instead of the classes. Empty for none.
+    std::string rules;
     // Passphrases.
     std::string separator = "-";
     bool capitalizeWords = false;
@@ -66,6 +70,7 @@ struct PasswordSettingsItems {
     int minSpecialCharacters = -1;
     int maxConsecutive = -1;
     int leaveOutCharacters = -1;
+    int rules = -1;
     int separator = -1;
     int capitalizeWords = -1;
     int addDigit = -1;
@@ -141,6 +146,15 @@ PasswordRules rulesOfClassSettings(const PasswordSwitches& switches, const Passw
 // (a settings file with megabytes of characters) they are not drawn under rules.
 inline constexpr std::size_t kMaxClassRulesSetBytes = std::size_t{1} << 20;
 bool classRulesSetsFit(const PasswordSettings& settings);
+
+// The rules of the rules setting; none when it is empty or cannot be read (result tells which
+// fault and where, for a message).
+std::optional<PasswordRules> rulesOfSetting(const PasswordOptions& options, RulesParseResult* result = nullptr);
+
+// The exact figure of a password of this length as the settings make it: under the rules
+// setting when one is in force (the length moved within its bounds), under the class rules when
+// the options ask for them, else from the classes alone. 0 when no password keeps the rules.
+double passwordBitsAt(const PasswordSwitches& switches, const PasswordSettings& settings, std::int32_t length);
 
 // The length the switches ask for, read as the generator reads it.
 std::int32_t passwordLengthOf(const PasswordSwitches& switches);

@@ -62,6 +62,10 @@ protected:
         // Minimums of the rules tab: nine digits of eight cannot be.
         test::writeFile(work() / "minimums.qks", "[general]\r\nmin_digits=9\r\n[password]\r\nlength=8\r\n");
         test::writeFile(work() / "runs.qks", "[general]\r\nmaxconsecutive=1\r\n[password]\r\nlength=12\r\n");
+        // A rules setting, as the window keeps rules that the classes cannot state: one group of
+        // two letters, so every password is made of a and b.
+        test::writeFile(work() / "ab.qks", "[general]\r\nrules=required: [a], [b]; maxlength: 7\r\n");
+        test::writeFile(work() / "badrules.qks", "[general]\r\nrules=required: [ab\r\n");
         // Passphrases of three words from a list of two words of two letters: every line is
         // eight characters long.
         test::writeFile(work() / "pair.txt", "aa\nbb\n");
@@ -395,6 +399,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "quillarc: no length that the rules allow reaches 30 bits"},
                     Case{"RulesOfTheSettings", {"-batch", "runs.qks", "count=3"}, 0, 3, 12, "", "", ""},
+                    Case{"TheRulesSettingOfASettingsFile", {"-batch", "ab.qks", "count=5"}, 0, 5, 7, "", "ab", ""},
+                    Case{"ARulesSettingThatCannotBeRead",
+                         {"-batch", "badrules.qks"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: the rules of the settings cannot be read, at character 11"},
                     Case{"MinimumsThatNoPasswordMeets",
                          {"-batch", "minimums.qks", "count=3"},
                          1,
