@@ -178,6 +178,7 @@ TEST_F(ProgramTest, DefaultDocumentLayout) {
                                     "min_specialcharacters=0\r\n"
                                     "maxconsecutive=0\r\n"
                                     "leaveoutcharacters=\r\n"
+                                    "rules=\r\n"
                                     "[settings]\r\n"
                                     "autosave=0\r\n"
                                     "location=0\r\n"
