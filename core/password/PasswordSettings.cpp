@@ -71,6 +71,7 @@ PasswordSettingsItems declarePasswordSettings(SettingsModel& model) {
     items.maxConsecutive = model.AddCustomInput(rules, 803, false, "maxconsecutive", "0", false, 0, -1);
     items.leaveOutCharacters = model.AddCustomInput(rules, 804, false, "leaveoutcharacters", "", false, 0, -1);
     items.rules = model.AddCustomInput(rules, kStringIdRulesSetting, false, "rules", "", false, 0, -1);
+    model.SetItemTakenWhenDone(items.rules);
     return items;
 }
 

@@ -483,6 +483,11 @@ void SettingsModel::ChangeCheckItem(int item, bool checked) {
     notify_.customControlChange(item, entry.valueText, entry.value);
 }
 
+void SettingsModel::SetItemTakenWhenDone(int item) {
+    if (item >= 0 && item < static_cast<int>(items_.size()))
+        items_[static_cast<std::size_t>(item)].takenWhenDone = true;
+}
+
 void SettingsModel::ChangeTextItem(int item, std::string_view text) {
     if (item < 0 || item >= static_cast<int>(items_.size()))
         return;

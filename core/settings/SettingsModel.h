@@ -71,6 +71,9 @@ struct SettingsItem {
     std::string valueText;
     std::string defaultText;
     bool beside = false;
+    // An input whose text means something only when it is complete (a rules text): the settings
+    // window hands it over when the user leaves the box or presses Enter, not at every key.
+    bool takenWhenDone = false;
 };
 
 // What the model tells its owner, in the order the operations describe.
@@ -130,6 +133,8 @@ public:
                     int indent);
     int AddCustomInput(int tab, int captionId, bool captionBeside, std::string_view key,
                        std::string_view defaultText, bool beside, int indent, int width);
+    // Marks an input as taken when done (see SettingsItem); item numbers out of range are ignored.
+    void SetItemTakenWhenDone(int item);
     int CustomTabCount() const { return static_cast<int>(tabs_.size()); }
     const std::vector<SettingsTab>& tabs() const { return tabs_; }
     const std::vector<SettingsItem>& items() const { return items_; }

@@ -271,8 +271,16 @@ void SettingsDialog::buildProgramPage(int tab) {
             edit->setObjectName(QStringLiteral("ed%1").arg(n));
             edit->setProperty("tag", n);
             edit->resize(kEditWidth, edit->sizeHint().height());
-            connect(edit, &QLineEdit::textChanged, this,
-                    [this, n](const QString& text) { owner_.model().ChangeTextItem(n, text.toStdString()); });
+            if (item.takenWhenDone) {
+                connect(edit, &QLineEdit::editingFinished, this, [this, n, edit] {
+                    const std::string text = edit->text().toStdString();
+                    if (text != owner_.model().GetItemText(n, {}))
+                        owner_.model().ChangeTextItem(n, text);
+                });
+            } else {
+                connect(edit, &QLineEdit::textChanged, this,
+                        [this, n](const QString& text) { owner_.model().ChangeTextItem(n, text.toStdString()); });
+            }
             if (item.kind == kItemInput) {
                 addBelow(arranger, label);
                 addBelow(arranger, edit);

@@ -5,12 +5,16 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RulePasswordGenerator.h"
+#include "core/generator/SiteRules.h"
+#include "core/generator/StrengthTarget.h"
 #include "core/language/Languages.h"
 #include "core/language/StringTable.h"
+#include "core/password/RulesImport.h"
 #include "core/program/ProgramIdentity.h"
 #include "core/program/ProgramTexts.h"
 #include "core/settings/SettingsModel.h"
 #include "core/strength/Strength.h"
+#include "core/text/IntegerText.h"
 #include "gui/program/ProgramObject.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/FixedPitchFont.h"
@@ -25,6 +29,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -73,6 +78,19 @@ constexpr int kStringIdSiteRulesCredits = 800;
 constexpr int kStringIdNoPasswordKeepsRules = 805;
 constexpr int kStringIdCopyRules = 806;
 constexpr int kStringIdStrengthUnderRules = 807;
+constexpr int kStringIdSiteHeading = 809;
+constexpr int kStringIdEnterRules = 810;
+constexpr int kStringIdEnterRulesPrompt = 811;
+constexpr int kStringIdRulesUnreadable = 812;
+constexpr int kStringIdNoRulesForSite = 813;
+constexpr int kStringIdRulesInUse = 814;
+constexpr int kStringIdClearRules = 815;
+constexpr int kStringIdStrengthTarget = 816;
+constexpr int kStringIdStrengthTargetPrompt = 817;
+constexpr int kStringIdNoLengthReaches = 818;
+constexpr int kStringIdWholeNumberFromTo = 819;
+constexpr int kStringIdOk = 143;
+constexpr int kStringIdCancel = 151;
 // The strength bar is full from this many bits on: beyond the last quality step.
 constexpr int kStrengthBarBits = 128;
 
@@ -242,6 +260,43 @@ void MainWindow::buildControls() {
     st_options->addWidget(pa_characters);
     st_options->addWidget(pa_word_options);
 
+    pa_site = makePanel(client, "pa_site");
+    auto* siteRows = stack(pa_site, 5);
+    la_site = makeHeading(pa_site, "la_site");
+    ed_site = new QLineEdit(pa_site);
+    ed_site->setObjectName(QStringLiteral("ed_site"));
+    ed_site->setPlaceholderText(QStringLiteral("example.com"));
+    la_site->setBuddy(ed_site);
+    QStringList domains;
+    for (const SiteRules& site : knownSites())
+        domains.append(QString::fromLatin1(site.domain.data(), static_cast<qsizetype>(site.domain.size())));
+    auto* completer = new QCompleter(domains, ed_site);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setModelSorting(QCompleter::CaseSensitivelySortedModel);
+    ed_site->setCompleter(completer);
+    bt_rules = new QPushButton(pa_site);
+    bt_rules->setObjectName(QStringLiteral("bt_rules"));
+    auto* siteRow = new QHBoxLayout();
+    siteRow->setSpacing(8);
+    siteRow->addWidget(ed_site, 1);
+    siteRow->addWidget(bt_rules);
+    pa_rules_in_use = makePanel(pa_site, "pa_rules_in_use");
+    auto* rulesRow = new QHBoxLayout(pa_rules_in_use);
+    rulesRow->setContentsMargins(0, 0, 0, 0);
+    rulesRow->setSpacing(8);
+    la_rules_in_use = new QLabel(pa_rules_in_use);
+    la_rules_in_use->setObjectName(QStringLiteral("la_rules_in_use"));
+    la_rules_in_use->setTextFormat(Qt::PlainText);
+    la_rules_in_use->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bt_clear_rules = new QPushButton(pa_rules_in_use);
+    bt_clear_rules->setObjectName(QStringLiteral("bt_clear_rules"));
+    rulesRow->addWidget(la_rules_in_use, 1);
+    rulesRow->addWidget(bt_clear_rules);
+    pa_rules_in_use->hide();
+    siteRows->addWidget(la_site);
+    siteRows->addLayout(siteRow);
+    siteRows->addWidget(pa_rules_in_use);
+
     pa_password = makePanel(client, "pa_password");
     auto* passwordRows = stack(pa_password, 5);
     la_password = makeHeading(pa_password, "la_password");
@@ -303,6 +358,7 @@ void MainWindow::buildControls() {
 
     rows->addWidget(pa_length);
     rows->addWidget(st_options);
+    rows->addWidget(pa_site);
     rows->addWidget(pa_password);
     rows->addStretch(1);
     setCentralWidget(client);
@@ -319,6 +375,9 @@ void MainWindow::buildControls() {
     setTabOrder(cb_use_specialcharacters, cb_capitalize_words);
     setTabOrder(cb_capitalize_words, cb_add_digit);
     setTabOrder(cb_add_digit, ed_separator);
+    setTabOrder(ed_separator, ed_site);
+    setTabOrder(ed_site, bt_rules);
+    setTabOrder(bt_rules, bt_clear_rules);
 
     connect(cb_length, &QComboBox::currentTextChanged, this, &MainWindow::CreatePW);
     for (QCheckBox* box :
@@ -346,6 +405,16 @@ void MainWindow::buildControls() {
         programObject->settings().model().ChangeTextItem(items_.separator, text.toStdString());
     });
     connect(ed_pw, &QLineEdit::textEdited, this, &MainWindow::passwordEdited);
+    connect(ed_site, &QLineEdit::returnPressed, this, &MainWindow::applySite);
+    // A completion chosen with the mouse applies at once; chosen with Enter, the box's own
+    // Enter follows and finds the site applied.
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& domain) {
+        ed_site->setText(domain);
+        applySite();
+    });
+    connect(ed_site, &QLineEdit::textEdited, this, [this] { appliedSite_.clear(); });
+    connect(bt_rules, &QPushButton::clicked, this, &MainWindow::m_enter_rulesClick);
+    connect(bt_clear_rules, &QPushButton::clicked, this, &MainWindow::bt_clear_rulesClick);
 }
 
 void MainWindow::buildMenu() {
@@ -362,6 +431,10 @@ void MainWindow::buildMenu() {
     m_open_word_list->setObjectName(QStringLiteral("m_open_word_list"));
     m_copy_rules = m_file->addAction(QString(), this, &MainWindow::m_copy_rulesClick);
     m_copy_rules->setObjectName(QStringLiteral("m_copy_rules"));
+    m_enter_rules = m_file->addAction(QString(), this, &MainWindow::m_enter_rulesClick);
+    m_enter_rules->setObjectName(QStringLiteral("m_enter_rules"));
+    m_strength_target = m_file->addAction(QString(), this, &MainWindow::m_strength_targetClick);
+    m_strength_target->setObjectName(QStringLiteral("m_strength_target"));
     m_divider = m_file->addSeparator();
     m_divider->setObjectName(QStringLiteral("m_divider"));
     m_close = m_file->addAction(QString(), this, &MainWindow::m_closeClick);
@@ -435,6 +508,7 @@ void MainWindow::settingsLoad(const IniDocument& document) {
             box->setChecked(value);
     }
     showWordOptions();
+    showRulesInUse();
     if (std::exchange(passwordWanted_, false))
         CreatePW();
     dropPendingClipboardClearIfOff();
@@ -452,6 +526,7 @@ void MainWindow::settingsReset() {
             box->setChecked(true);
     }
     showWordOptions();
+    showRulesInUse();
     if (std::exchange(passwordWanted_, false))
         CreatePW();
     dropPendingClipboardClearIfOff();
@@ -472,6 +547,19 @@ void MainWindow::settingsCustomInputChange(int item, const std::string& /*text*/
                        item == i.wordListEnglish || item == i.wordListGerman || item == i.wordListFromFile;
     if (words)
         showWordOptions();
+    if (item == i.rules) {
+        // A rules text typed in the settings window arrives complete (when the user leaves the
+        // box) and goes in as one pasted into the rules entry would.
+        if (importingRules_)
+            return;
+        showRulesInUse();
+        const std::string text = passwordOptions().rules;
+        if (rulesOfSetting(passwordOptions()))
+            applyRulesText(text);
+        else if (!wordMode())
+            CreatePW();
+        return;
+    }
     if (item <= 255 && ((characters && !wordMode()) || (words && wordMode())))
         CreatePW();
     if (item == i.clearClipboard)
@@ -546,6 +634,12 @@ void MainWindow::CreatePW() {
     if (wordMode()) {
         password = createPassphrase(options, bits);
         failure = passphrase_->lastFailure();
+    } else if (RulesParseResult fault; const std::optional<PasswordRules> rules = rulesOfSetting(options, &fault)) {
+        if (!createUnderRulesSetting(*rules, password, bits, failure, rulesCost))
+            return;
+    } else if (!fault) {
+        // A rules setting that cannot be read: the rules line says where; the password stays.
+        return;
     } else if (asksForClassRules(options)) {
         // Rules that no password keeps change nothing: the message says so, the shown password
         // stays.
@@ -577,7 +671,26 @@ bool MainWindow::createUnderClassRules(std::string& password, double& bits, Gene
     }
     const PasswordSwitches switches = switchesOfControls();
     const std::int32_t length = std::min(passwordLengthOf(switches), PasswordGenerator::kMaxPasswordLength);
-    RulePasswordGenerator generator(classRulesSetup(switches, settings, length));
+    // What the same classes give without the rules of the rules tab.
+    PasswordGenerator free;
+    configurePasswordGenerator(free, switches, settings);
+    free.PasswordLength = length;
+    return createUnderRules(classRulesSetup(switches, settings, length), free.EntropyBits(), password, bits, failure,
+                            rulesCost);
+}
+
+bool MainWindow::createUnderRulesSetting(const PasswordRules& rules, std::string& password, double& bits,
+                                         GenerationFailure& failure, std::optional<double>& rulesCost) {
+    const std::int32_t wished = std::clamp(passwordLengthOf(switchesOfControls()), 1, PasswordGenerator::kMaxPasswordLength);
+    const RuleDrawSetup setup = drawSetupOf(rules, lengthWithinRules(rules, wished));
+    // The same characters, free of requirements and run limits.
+    const RuleDrawSetup free{setup.pool, {}, 0, setup.length};
+    return createUnderRules(setup, RuleDraw(free).entropyBits(), password, bits, failure, rulesCost);
+}
+
+bool MainWindow::createUnderRules(const RuleDrawSetup& setup, double freeBits, std::string& password, double& bits,
+                                  GenerationFailure& failure, std::optional<double>& rulesCost) {
+    RulePasswordGenerator generator(setup);
     if (generator.state() != RuleDraw::State::Ready) {
         // Typing a minimum raises a change at every key: one message until a password is made.
         // The flag is set first, as the message's event loop may ask for a password again.
@@ -592,11 +705,9 @@ bool MainWindow::createUnderClassRules(std::string& password, double& bits, Gene
     failure = generator.lastFailure();
     if (!password.empty()) {
         bits = generator.EntropyBits();
-        // What the same classes give without the rules of the rules tab.
-        PasswordGenerator free;
-        configurePasswordGenerator(free, switches, settings);
-        free.PasswordLength = length;
-        rulesCost = std::max(0.0, free.EntropyBits() - bits);
+        // Rules that cost less than the line shows (a tenth of a bit) are not worth a mention.
+        if (freeBits - bits >= 0.05)
+            rulesCost = freeBits - bits;
     }
     return true;
 }
@@ -723,6 +834,11 @@ void MainWindow::passwordEdited(const QString& text) {
 // another program. Not marked secret: it describes passwords and holds none.
 void MainWindow::m_copy_rulesClick() {
     const PasswordSettings settings = passwordSettings();
+    // A rules setting in force is the rules of the passwords, as written.
+    if (rulesOfSetting(settings)) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(settings.rules));
+        return;
+    }
     if (!classRulesSetsFit(settings)) {
         ShowStandardMessage(MessageKind::Error, uiText(kStringIdSetsTooLarge));
         return;
@@ -731,6 +847,206 @@ void MainWindow::m_copy_rulesClick() {
     const std::int32_t length = std::clamp(passwordLengthOf(switches), 1, PasswordGenerator::kMaxPasswordLength);
     const std::string rules = formatPasswordRules(rulesOfClassSettings(switches, settings, length));
     QGuiApplication::clipboard()->setText(QString::fromStdString(rules));
+}
+
+namespace {
+
+// Where a rules text cannot be read, in the user's words: the position and the text from there.
+QString rulesFaultText(const std::string& text, const RulesParseResult& fault) {
+    constexpr qsizetype kShown = 24;
+    QString rest = QString::fromStdString(text.substr(std::min(fault.position, text.size())));
+    if (rest.size() > kShown)
+        rest = rest.left(kShown) + QStringLiteral("…");
+    return uiText(kStringIdRulesUnreadable)
+        .replace(QStringLiteral("%1"), QString::number(fault.column))
+        .replace(QStringLiteral("%2"), rest);
+}
+
+} // namespace
+
+void MainWindow::showRulesInUse() {
+    const std::string text = passwordOptions().rules;
+    RulesParseResult fault;
+    const bool inForce = rulesOfSetting(passwordOptions(), &fault).has_value();
+    const bool shown = inForce || !fault;
+    // The classes do not apply while rules stand for them.
+    pa_used_characters->setEnabled(!inForce);
+    if (!shown) {
+        if (!pa_rules_in_use->isHidden()) {
+            pa_rules_in_use->hide();
+            fitToContent();
+        }
+        return;
+    }
+    const QString line = inForce ? uiText(kStringIdRulesInUse).replace(QStringLiteral("%1"), QString::fromStdString(text))
+                                 : rulesFaultText(text, fault);
+    // One line as wide as the site row; the whole text in the tip and for screen readers.
+    const int width = std::max(ed_site->width(), ed_pw->minimumWidth() - bt_clear_rules->sizeHint().width() - 8);
+    la_rules_in_use->setText(la_rules_in_use->fontMetrics().elidedText(line, Qt::ElideRight, width));
+    la_rules_in_use->setToolTip(line);
+    la_rules_in_use->setAccessibleName(line);
+    QPalette palette = la_rules_in_use->palette();
+    palette.setColor(QPalette::WindowText, inForce ? QWidget::palette().color(QPalette::WindowText) : QColor(0xC6, 0x28, 0x28));
+    la_rules_in_use->setPalette(palette);
+    if (pa_rules_in_use->isHidden()) {
+        pa_rules_in_use->show();
+        fitToContent();
+    }
+}
+
+bool MainWindow::applyRulesText(const std::string& text) {
+    PasswordRules rules;
+    const RulesParseResult read = parsePasswordRules(text, rules);
+    if (!read) {
+        ShowStandardMessage(MessageKind::Error, rulesFaultText(text, read));
+        return false;
+    }
+    PasswordSwitches switches = switchesOfControls();
+    PasswordSettings settings = passwordSettings();
+    const RulesImported imported = importPasswordRules(rules, text, switches, settings);
+    const std::int32_t length = passwordLengthOf(switches);
+    // Rules that no password keeps change nothing.
+    const bool drawable =
+        imported == RulesImported::AsClasses
+            ? !asksForClassRules(settings) ||
+                  (classRulesSetsFit(settings) &&
+                   RuleDraw(classRulesSetup(switches, settings, length)).state() == RuleDraw::State::Ready)
+            : RuleDraw(drawSetupOf(rules, length)).state() == RuleDraw::State::Ready;
+    if (!drawable) {
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoPasswordKeepsRules));
+        return false;
+    }
+    SettingsModel& model = programObject->settings().model();
+    {
+        const QScopedValueRollback hold(holdPasswords_, true);
+        const QScopedValueRollback importing(importingRules_, true);
+        setWordMode(false);
+        cb_length->setEditText(QString::fromStdString(switches.length));
+        for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
+                                         std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
+                                         std::pair{switches.useDigits, cb_use_digits},
+                                         std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
+            box->setChecked(value);
+        for (const auto& [item, value] : {std::pair{items_.lettersUpperCase, &settings.lettersUpperCase},
+                                          std::pair{items_.lettersLowerCase, &settings.lettersLowerCase},
+                                          std::pair{items_.digits, &settings.digits},
+                                          std::pair{items_.specialCharacters, &settings.specialCharacters},
+                                          std::pair{items_.leaveOutCharacters, &settings.leaveOutCharacters},
+                                          std::pair{items_.rules, &settings.rules}}) {
+            if (model.GetItemTextView(item, {}) != *value)
+                model.ChangeTextItem(item, *value);
+        }
+        for (const auto& [item, value] : {std::pair{items_.minLettersUpperCase, settings.minLettersUpperCase},
+                                          std::pair{items_.minLettersLowerCase, settings.minLettersLowerCase},
+                                          std::pair{items_.minDigits, settings.minDigits},
+                                          std::pair{items_.minSpecialCharacters, settings.minSpecialCharacters},
+                                          std::pair{items_.maxConsecutive, settings.maxConsecutive}})
+            model.ChangeTextItem(item, std::to_string(value));
+        model.ChangeCheckItem(items_.atLeastOneOfEachClass, settings.atLeastOneOfEachCharacterClass);
+    }
+    programObject->settings().RefreshDialogControls();
+    showRulesInUse();
+    rulesReported_ = false;
+    passwordWanted_ = false;
+    CreatePW();
+    return true;
+}
+
+void MainWindow::m_enter_rulesClick() {
+    QString text = QString::fromStdString(passwordOptions().rules);
+    for (;;) {
+        const QString answer = InputText(uiText(kStringIdEnterRules), uiText(kStringIdEnterRulesPrompt),
+                                         uiText(kStringIdOk), false, text, uiText(kStringIdCancel));
+        if (isCancelled(answer))
+            return;
+        const std::string rules = answer.trimmed().toStdString();
+        if (rules.empty()) {
+            bt_clear_rulesClick();
+            return;
+        }
+        // A text that cannot be used is offered again, to be mended.
+        if (applyRulesText(rules)) {
+            // Rules of one's own are no site's.
+            ed_site->clear();
+            appliedSite_.clear();
+            return;
+        }
+        text = answer;
+    }
+}
+
+void MainWindow::applySite() {
+    const QString typed = ed_site->text().trimmed();
+    if (typed.isEmpty() || typed == appliedSite_)
+        return;
+    const std::optional<SiteRules> site = findSiteRules(typed.toStdString());
+    if (!site) {
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoRulesForSite).replace(QStringLiteral("%1"), typed));
+        return;
+    }
+    appliedSite_ = typed;
+    if (!applyRulesText(std::string(site->rules)))
+        appliedSite_.clear();
+}
+
+void MainWindow::bt_clear_rulesClick() {
+    programObject->settings().model().ChangeTextItem(items_.rules, "");
+    programObject->settings().RefreshDialogControls();
+    ed_site->clear();
+    appliedSite_.clear();
+}
+
+void MainWindow::m_strength_targetClick() {
+    const bool words = wordMode();
+    QString text = QStringLiteral("80");
+    std::int32_t bits = 0;
+    for (;;) {
+        const QString answer = InputText(uiText(kStringIdStrengthTarget), uiText(kStringIdStrengthTargetPrompt),
+                                         uiText(kStringIdOk), false, text, uiText(kStringIdCancel));
+        if (isCancelled(answer))
+            return;
+        if (readIntegerText(answer.trimmed().toStdString(), bits) && bits >= 1 &&
+            static_cast<std::uint32_t>(bits) <= kMaxTargetBits)
+            break;
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdWholeNumberFromTo)
+                                                    .replace(QStringLiteral("%1"), QStringLiteral("1"))
+                                                    .replace(QStringLiteral("%2"), QString::number(kMaxTargetBits)));
+        text = answer;
+    }
+    const PasswordSwitches switches = switchesOfControls();
+    std::optional<std::int32_t> size;
+    std::int32_t last = PasswordGenerator::kMaxPasswordLength;
+    if (words) {
+        if (!passphrase_)
+            passphrase_ = std::make_unique<PassphraseGenerator>();
+        if (!configurePassphraseGenerator(*passphrase_, switches, passwordOptions(), wordListInUse_)) {
+            CreatePW(); // says why the word list cannot be used
+            return;
+        }
+        last = PassphraseGenerator::kMaxWords;
+        PassphraseGenerator& generator = *passphrase_;
+        size = smallestSizeReaching(bits, 1, last, [&generator](std::int32_t count) {
+            generator.WordCount = count;
+            return generator.EntropyBits();
+        });
+    } else {
+        const PasswordSettings settings = passwordSettings();
+        std::int32_t first = 1;
+        if (const std::optional<PasswordRules> rules = rulesOfSetting(settings)) {
+            first = lengthWithinRules(*rules, first);
+            last = lengthWithinRules(*rules, last);
+        }
+        size = smallestSizeReaching(bits, first, last, [&](std::int32_t length) {
+            return passwordBitsAt(switches, settings, length);
+        });
+    }
+    if (!size) {
+        ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoLengthReaches)
+                                                    .replace(QStringLiteral("%1"), QString::number(last))
+                                                    .replace(QStringLiteral("%2"), QString::number(bits)));
+        return;
+    }
+    cb_length->setEditText(QString::number(*size));
 }
 
 void MainWindow::m_open_word_listClick() {
@@ -859,6 +1175,12 @@ void MainWindow::SetLanguage(int code) {
     pb_strength->setAccessibleName(uiText(796));
     m_open_word_list->setText(uiText(kStringIdOpenWordList) + QStringLiteral("..."));
     m_copy_rules->setText(uiText(kStringIdCopyRules));
+    m_enter_rules->setText(uiText(kStringIdEnterRules) + QStringLiteral("..."));
+    m_strength_target->setText(uiText(kStringIdStrengthTarget) + QStringLiteral("..."));
+    la_site->setText(uiText(kStringIdSiteHeading));
+    bt_rules->setText(uiText(kStringIdEnterRules) + QStringLiteral("..."));
+    bt_clear_rules->setText(uiText(kStringIdClearRules));
+    showRulesInUse();
     decimalSeparator_ = QLocale(QString::fromStdString(LanguageIsoCode(code, false))).decimalPoint().toStdString();
     cb_use_letters_uppercase->setText(uiText(349) + open + QStringLiteral("A-Z") + close);
     cb_use_letters_lowercase->setText(uiText(350) + open + QStringLiteral("a-z") + close);

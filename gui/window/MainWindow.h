@@ -66,6 +66,18 @@ public:
     // Lets the user pick a word-list file and makes passphrases from it.
     void m_open_word_listClick();
     void m_copy_rulesClick();
+    // Asks for a rules text and takes it into the settings (a rules text that the classes can
+    // state becomes class settings, any other the rules setting).
+    void m_enter_rulesClick();
+    // The rules the built-in list knows for the site typed in the site box.
+    void applySite();
+    // Ends the rules setting: the classes apply again.
+    void bt_clear_rulesClick();
+    // Asks for a number of bits and sets the shortest length, or fewest words, that reaches it.
+    void m_strength_targetClick();
+    // Takes a rules text into the settings and makes a password under it; false, after a
+    // message, when the text cannot be read or no password keeps the rules (nothing changes).
+    bool applyRulesText(const std::string& text);
 
     // The end of a batch start, after its settings files were loaded: reports what the
     // command line asks for in vain, or prints the passwords its options ask for. Gives the
@@ -100,6 +112,15 @@ public:
     QCheckBox* cb_add_digit = nullptr;
     QLabel* la_separator = nullptr;
     QLineEdit* ed_separator = nullptr;
+    // A site's rules: the domain box with completion over the known sites, the rules entry, and
+    // the line that shows a rules setting in force with its clear button.
+    QWidget* pa_site = nullptr;
+    QLabel* la_site = nullptr;
+    QLineEdit* ed_site = nullptr;
+    QPushButton* bt_rules = nullptr;
+    QWidget* pa_rules_in_use = nullptr;
+    QLabel* la_rules_in_use = nullptr;
+    QPushButton* bt_clear_rules = nullptr;
     QWidget* pa_password = nullptr;
     QLabel* la_password = nullptr;
     QLineEdit* ed_pw = nullptr;
@@ -120,6 +141,8 @@ public:
     QAction* m_history = nullptr;
     QAction* m_open_word_list = nullptr;
     QAction* m_copy_rules = nullptr;
+    QAction* m_enter_rules = nullptr;
+    QAction* m_strength_target = nullptr;
     QAction* m_divider = nullptr;
     QAction* m_close = nullptr;
     QMenu* m_settings = nullptr;
@@ -168,6 +191,16 @@ private:
     // A password under the rules of the settings; false when no password keeps them.
     bool createUnderClassRules(std::string& password, double& bits, GenerationFailure& failure,
                                std::optional<double>& rulesCost);
+    // The same under the rules setting.
+    bool createUnderRulesSetting(const PasswordRules& rules, std::string& password, double& bits,
+                                 GenerationFailure& failure, std::optional<double>& rulesCost);
+    // A password from a counted draw; false, after one message, when no password keeps it.
+    // freeBits: the figure of the same characters without the rules, for what they cost.
+    bool createUnderRules(const RuleDrawSetup& setup, double freeBits, std::string& password, double& bits,
+                          GenerationFailure& failure, std::optional<double>& rulesCost);
+    // The rules line: shown while a rules setting is set, with the fault when it cannot be read;
+    // the class boxes do not apply meanwhile.
+    void showRulesInUse();
     // The strength line: exact for what the generator made, an estimate for typed text, nothing
     // for the empty box.
     // rulesCost: the bits that the rules of the settings take from the classes' own figure.
@@ -209,6 +242,11 @@ private:
     bool setsTooLarge_ = false;
     // The rules of the settings were reported as kept by no password.
     bool rulesReported_ = false;
+    // While a rules text goes into the settings item by item.
+    bool importingRules_ = false;
+    // The site whose rules were applied last, so that Enter on a chosen completion applies them
+    // once.
+    QString appliedSite_;
     // What the batch options ask for, or why they cannot be followed.
     BatchRequest batchRequest_;
     std::string batchError_;
