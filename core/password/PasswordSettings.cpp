@@ -69,6 +69,9 @@ PasswordSettingsItems declarePasswordSettings(SettingsModel& model) {
     items.minSpecialCharacters =
         model.AddCustomInput(rules, 351, false, "min_specialcharacters", "0", false, 0, -1);
     items.maxConsecutive = model.AddCustomInput(rules, 803, false, "maxconsecutive", "0", false, 0, -1);
+    for (const int count : {items.minLettersUpperCase, items.minLettersLowerCase, items.minDigits,
+                            items.minSpecialCharacters, items.maxConsecutive})
+        model.SetItemNumberRange(count, PasswordGenerator::kMaxPasswordLength);
     items.leaveOutCharacters = model.AddCustomInput(rules, 804, false, "leaveoutcharacters", "", false, 0, -1);
     items.rules = model.AddCustomInput(rules, kStringIdRulesSetting, false, "rules", "", false, 0, -1);
     model.SetItemTakenWhenDone(items.rules);

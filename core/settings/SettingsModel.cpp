@@ -488,6 +488,11 @@ void SettingsModel::SetItemTakenWhenDone(int item) {
         items_[static_cast<std::size_t>(item)].takenWhenDone = true;
 }
 
+void SettingsModel::SetItemNumberRange(int item, std::int32_t largest) {
+    if (item >= 0 && item < static_cast<int>(items_.size()))
+        items_[static_cast<std::size_t>(item)].largestNumber = largest;
+}
+
 void SettingsModel::ChangeTextItem(int item, std::string_view text) {
     if (item < 0 || item >= static_cast<int>(items_.size()))
         return;

@@ -74,6 +74,9 @@ struct SettingsItem {
     // An input whose text means something only when it is complete (a rules text): the settings
     // window hands it over when the user leaves the box or presses Enter, not at every key.
     bool takenWhenDone = false;
+    // An input that holds a whole number: the settings window takes digits only, up to this
+    // bound (0 for text of any kind).
+    std::int32_t largestNumber = 0;
 };
 
 // What the model tells its owner, in the order the operations describe.
@@ -135,6 +138,8 @@ public:
                        std::string_view defaultText, bool beside, int indent, int width);
     // Marks an input as taken when done (see SettingsItem); item numbers out of range are ignored.
     void SetItemTakenWhenDone(int item);
+    // Marks an input as a whole number from 0 to largest (see SettingsItem).
+    void SetItemNumberRange(int item, std::int32_t largest);
     int CustomTabCount() const { return static_cast<int>(tabs_.size()); }
     const std::vector<SettingsTab>& tabs() const { return tabs_; }
     const std::vector<SettingsItem>& items() const { return items_; }

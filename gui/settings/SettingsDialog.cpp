@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScreen>
@@ -271,6 +272,8 @@ void SettingsDialog::buildProgramPage(int tab) {
             edit->setObjectName(QStringLiteral("ed%1").arg(n));
             edit->setProperty("tag", n);
             edit->resize(kEditWidth, edit->sizeHint().height());
+            if (item.largestNumber > 0)
+                edit->setValidator(new QIntValidator(0, item.largestNumber, edit));
             if (item.takenWhenDone) {
                 connect(edit, &QLineEdit::editingFinished, this, [this, n, edit] {
                     const std::string text = edit->text().toStdString();

@@ -1,5 +1,6 @@
 #include "core/settings/SettingsModel.h"
 #include "gui/program/ProgramObject.h"
+#include "gui/settings/SettingsDialog.h"
 #include "gui/widgets/ModalSeam.h"
 #include "tests/gui/window/AppFixture.h"
 
@@ -180,6 +181,33 @@ TEST_F(SiteRulesWindowTest, AStrengthTargetPicksTheShortestLength) {
     prog->m_strength_target->trigger();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.front(), QStringLiteral("No length up to 6 reaches 30 bits with these settings."));
+}
+
+TEST_F(SiteRulesWindowTest, TheSettingsWindowTakesCountsAsNumbersAndRulesWhenComplete) {
+    prog->programObject->settings().ShowSettingsDialog(7002);
+    SettingsDialog* settings = prog->programObject->settings().window();
+    ASSERT_NE(settings, nullptr);
+    const auto edit = [settings](int item) {
+        return settings->findChild<QLineEdit*>(QStringLiteral("ed%1").arg(item));
+    };
+    QLineEdit* digits = edit(itemNumber("min_digits"));
+    QLineEdit* rules = edit(itemNumber("rules"));
+    ASSERT_TRUE(digits && rules);
+    // A count takes digits alone: letters and signs never reach the settings.
+    digits->clear();
+    QTest::keyClicks(digits, QStringLiteral("-x2y"));
+    EXPECT_EQ(item("min_digits"), "2");
+
+    const QString before = password();
+    QTest::keyClicks(rules, QStringLiteral("required: digit"));
+    EXPECT_EQ(item("rules"), "") << "nothing while the text is typed";
+    EXPECT_EQ(password(), before);
+    QTest::keyClick(rules, Qt::Key_Return);
+    EXPECT_EQ(item("rules"), "") << "the digits class states it";
+    EXPECT_TRUE(prog->cb_use_digits->isChecked());
+    EXPECT_FALSE(prog->cb_use_letters_uppercase->isChecked());
+    EXPECT_EQ(rules->text(), QString()) << "the box shows what the settings hold";
+    settings->close();
 }
 
 } // namespace
