@@ -4,6 +4,7 @@
 #include "gui/widgets/ModalSeam.h"
 #include "tests/gui/window/AppFixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -63,6 +64,23 @@ protected:
     static bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 };
+
+TEST_F(SiteRulesWindowTest, TheNewControlsHaveNamesAndComeInTheTabOrder) {
+    for (const auto& [control, name] : {std::pair<QWidget*, const char*>{prog->ed_site, "Rules of a Web Site"},
+                                        {prog->bt_rules, "Enter Rules..."}}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+    // Tab goes from the last class box to the site box and on to its button.
+    prog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prog.get()));
+    prog->cb_use_specialcharacters->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), prog->ed_site);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), prog->bt_rules);
+}
 
 TEST_F(SiteRulesWindowTest, ASiteThatTheClassesCanStateSetsTheClasses) {
     // ae.com: 8 to 25 long, a lower-case letter, a capital and a digit; nothing else.
