@@ -49,7 +49,7 @@ bool namesLargeFiles(const std::vector<std::string>& arguments) {
     return total >= kLargeInput;
 }
 
-constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr const char* kTunables = quillarc::kTunablesVariable;
 constexpr const char* kLargePagesTunable = "glibc.malloc.hugetlb=1";
 
 // A large settings file is read, parsed and copied a few times on its way into the generator,
@@ -93,8 +93,16 @@ int main(int argc, char* argv[]) {
         return *status;
     const bool largeInput = namesLargeFiles(arguments);
     if (!quillarc::isBatchStart(arguments)) {
-        if (largeInput)
-            askForLargePages();
+        if (const std::optional<int> status = quillarc::refuseWindowStart(
+                arguments, [](const char* name) { return std::getenv(name); }, stderr))
+            return *status;
+        if (largeInput) {
+            // The window puts the caller's value back once glibc has read the tunable.
+            const char* caller = std::getenv(kTunables);
+            const std::string passed = caller ? std::string("=") + caller : std::string();
+            if (setenv(quillarc::kCallerTunablesVariable, passed.c_str(), 1) == 0)
+                askForLargePages();
+        }
         return startWindowProgram(argv);
     }
     // Starts again with large pages; should that fail, the run goes on as it is.

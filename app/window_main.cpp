@@ -40,6 +40,8 @@ int main(int argc, char* argv[]) {
 #endif
     // Entries that the window writes name the command-line front that started it, if any.
     quillarc::adoptProgramFileFromFront();
+    // glibc has read its tunables by now; the programs the window starts get the caller's.
+    quillarc::restoreCallerTunables();
     // Help and version are answered before Qt looks for a display, so they work anywhere.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (const std::optional<int> status = quillarc::answerEarlyAction(arguments, stdout, stderr))

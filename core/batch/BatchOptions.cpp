@@ -4,9 +4,13 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/SiteRules.h"
+#include "core/program/CommandLine.h"
+#include "core/program/ProgramIdentity.h"
 #include "core/program/ProgramTexts.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -59,9 +63,9 @@ std::string rangeMessage(std::string_view key, std::uint32_t minimum, std::uint3
 } // namespace
 
 EarlyAction earlyAction(const std::vector<std::string>& arguments) {
-    if (contains(arguments, "--help"))
+    if (contains(arguments, "--help") || contains(arguments, "-h"))
         return EarlyAction::PrintUsage;
-    if (contains(arguments, "--version"))
+    if (contains(arguments, "--version") || contains(arguments, "-V"))
         return EarlyAction::PrintVersion;
     if (contains(arguments, kSiteRulesSwitch))
         return EarlyAction::PrintSiteRules;
@@ -81,8 +85,8 @@ std::string usageText() {
            "\n"
            "Makes random passwords. Without -batch the program opens its window.\n"
            "\n"
-           "  --help       show this help and end\n"
-           "  --version    show the version and end\n"
+           "  -h, --help     show this help and end\n"
+           "  -V, --version  show the version and end\n"
            "  -batch, -cl  batch mode: no window; load the settings files and end, or\n"
            "               print passwords when count= or length= is given\n"
            "  FILE.qks     a settings file saved by the program; several apply in order,\n"
@@ -145,15 +149,20 @@ int printSiteRules(const std::vector<std::string>& arguments, std::FILE* out, st
 } // namespace
 
 std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+    // A help or version text that did not reach its reader (a full disk, a closed pipe) is a
+    // failure like any other output, not a success in silence.
+    const auto print = [out, err](const std::string& text) {
+        if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0)
+            return reportError(err, "quillarc: cannot write the text", kExitFailure);
+        return 0;
+    };
     switch (earlyAction(arguments)) {
     case EarlyAction::PrintSiteRules:
         return printSiteRules(arguments, out, err);
     case EarlyAction::PrintUsage:
-        std::fputs(usageText().c_str(), out);
-        return 0;
+        return print(usageText());
     case EarlyAction::PrintVersion:
-        std::fputs(versionText("Quillarc", versionFromDate(kProgCompilationDate)).c_str(), out);
-        return 0;
+        return print(versionText("Quillarc", versionFromDate(kProgCompilationDate)));
     case EarlyAction::Start:
         break;
     }
@@ -197,6 +206,37 @@ bool needsOffscreenPlatform(const std::vector<std::string>& arguments,
                             const std::function<const char*(const char*)>& environment) {
     return isBatchStart(arguments) && !isSet(environment("DISPLAY")) &&
            !isSet(environment("WAYLAND_DISPLAY")) && !isSet(environment("QT_QPA_PLATFORM"));
+}
+
+std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
+                                     const std::function<const char*(const char*)>& environment, std::FILE* err) {
+    static const std::set<std::string_view> kFrameworkSwitches = {"-hide", "-tray", "-wait750"};
+    const std::vector<std::string> own = withoutToolkitOptions(arguments, true);
+    const bool platformNamed = own.size() != arguments.size() &&
+                               std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+                                   return argument == "-platform" || argument == "--platform";
+                               });
+    for (const std::string& argument : own) {
+        if (argument.starts_with('-') && argument.size() > 1 && !kFrameworkSwitches.count(argument))
+            return reportError(err, message("unknown option (see quillarc --help)", argument), kExitUsageError);
+        // key=value belongs to a batch run; a window start would drop it without a word. A file
+        // that happens to hold "=" in its name is a file.
+        std::error_code ignored;
+        std::string suffix = fileSuffix(argument);
+        std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (argument.find('=') != std::string::npos && !std::filesystem::exists(argument, ignored) &&
+            suffix != kProgramIdentity.settingsExtension)
+            return reportError(err, message("options such as this one need -batch or --entropy", argument),
+                               kExitUsageError);
+    }
+    if (!platformNamed && !isSet(environment("DISPLAY")) && !isSet(environment("WAYLAND_DISPLAY")) &&
+        !isSet(environment("QT_QPA_PLATFORM")))
+        return reportError(err,
+                           "quillarc: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                           "set); quillarc -batch makes passwords without one",
+                           kExitFailure);
+    return std::nullopt;
 }
 
 bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request, std::string& error) {
@@ -288,6 +328,10 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
     }
     if (result.rules && result.words) {
         error = message("rules= and site= make passwords, not passphrases", "words=" + std::to_string(*result.words));
+        return false;
+    }
+    if (result.entropy && countGiven) {
+        error = message("count= does not apply to --entropy, which prints one figure", "count=" + std::to_string(result.count));
         return false;
     }
     if (!countGiven && (result.length || result.words || result.rules || result.bits))

@@ -56,6 +56,14 @@ std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& a
 bool needsOffscreenPlatform(const std::vector<std::string>& arguments,
                             const std::function<const char*(const char*)>& environment);
 
+// A start that would open the window, checked before the window program is loaded: an unknown
+// option ("--bogus") or a batch option without -batch ("count=5") ends with a message and
+// status 2, and a start without a display (no DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or
+// -platform) with a message and status 1, instead of the toolkit's abort. Nothing for a start
+// the window can take.
+std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
+                                     const std::function<const char*(const char*)>& environment, std::FILE* err);
+
 // The command line as the program object sorted it, without the settings files.
 struct BatchParameters {
     std::vector<std::pair<std::string, std::string>> options{}; // key=value, split at the first "="

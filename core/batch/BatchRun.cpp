@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchOptions.h"
 #include "core/batch/BatchOutput.h"
+#include "core/generator/EntropyFigure.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RulePasswordGenerator.h"
@@ -21,9 +22,11 @@ namespace quillarc {
 
 namespace {
 
-// The figure as a script reads it: two decimals, a point, a line of its own.
+// The figure as a script reads it: two decimals, a point, a line of its own; rounded down as the
+// window rounds it, so that both show the same digits.
 int printEntropy(double bits, std::FILE* out, std::FILE* err) {
-    if (std::fprintf(out, "%.2f\n", bits) < 0 || std::fflush(out) != 0)
+    const std::string figure = formatBits(bits, ".", 2);
+    if (std::fprintf(out, "%s\n", figure.c_str()) < 0 || std::fflush(out) != 0)
         return reportError(err, "quillarc: cannot write the figure", kExitFailure);
     return 0;
 }

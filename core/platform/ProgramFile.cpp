@@ -23,6 +23,19 @@ void adoptProgramFileFromFront() {
 #endif
 }
 
+void restoreCallerTunables() {
+#ifndef _WIN32
+    const char* caller = std::getenv(kCallerTunablesVariable);
+    if (caller == nullptr)
+        return;
+    if (*caller == '=')
+        setenv(kTunablesVariable, caller + 1, 1);
+    else
+        unsetenv(kTunablesVariable);
+    unsetenv(kCallerTunablesVariable);
+#endif
+}
+
 const std::string& programFileFromFront() {
     return frontPath();
 }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -334,6 +335,29 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
             readItem.stored = document.TakeString(section, item.key, readItem.valueText);
             readItem.value = integerReadingOrZero(readItem.stored ? readItem.valueText : item.valueText);
         }
+    }
+    // Radio buttons that stand together are one choice: a file that checks one of them unchecks
+    // the others it does not name, or the defaults' choice would stay checked beside it and win.
+    // Of several checked in the file, the first counts, as in the settings window.
+    for (std::size_t first = 0; first < readItems.size();) {
+        const SettingsItem& head = items_[readItems[first].index];
+        std::size_t end = first + 1;
+        if (head.kind == kItemRadioButton) {
+            while (end < readItems.size() && items_[readItems[end].index].kind == kItemRadioButton &&
+                   items_[readItems[end].index].tab == head.tab && readItems[end].index == readItems[end - 1].index + 1)
+                ++end;
+            const auto group = std::span(readItems).subspan(first, end - first);
+            const auto chosen = std::find_if(group.begin(), group.end(),
+                                             [](const ReadItem& read) { return read.stored && read.value == 1; });
+            for (auto read = group.begin(); chosen != group.end() && read != group.end(); ++read) {
+                if (read == chosen)
+                    continue;
+                read->stored = true;
+                read->valueText = "0";
+                read->value = 0;
+            }
+        }
+        first = end;
     }
     // Exchanging never throws, and exchanging twice gives the settings back as they were.
     auto exchangeReadItems = [this, &readItems]() noexcept {

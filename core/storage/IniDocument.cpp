@@ -136,14 +136,15 @@ void errorFromCurrentException(std::error_code& error) {
 }
 
 // Settings files are UTF-8, as the program writes them. A file that an editor saved in another
-// Unicode form says so with its byte-order mark and is read in that form; without a mark the
-// bytes are the text as they stand, so values that are not valid UTF-8 stay as they were stored.
+// Unicode form says so with its byte-order mark and is read in that form. Without a mark, bytes
+// that are not UTF-8 come from an editor or a program that writes "ANSI" files (Windows-1252 and
+// the like): read as such, a set such as "ÄÖÜÉ" keeps its letters instead of losing them as
+// broken UTF-8, which would leave a class without a character and no word about it.
 std::string settingsText(std::string bytes) {
-    constexpr std::size_t kLongestMark = 5;
-    const EncodingAndBom found = detectEncodingOfBytes(std::string_view(bytes).substr(0, kLongestMark));
-    if (!found.hasBom)
-        return bytes;
-    return decodeText(bytes, found.codePage);
+    const EncodingAndBom found = detectEncodingOfBytes(bytes);
+    if (found.hasBom || found.codePage == kCpAnsi)
+        return decodeText(bytes, found.codePage);
+    return bytes;
 }
 
 // The integer reading of a boolean: 1 and 0, with the same blanks and forms as any number.

@@ -13,11 +13,6 @@ enum class StrengthQuality { Poor, Weak, Good, Excellent };
 
 StrengthQuality strengthQuality(double bits);
 
-// The figure as the strength line shows it: one decimal, with the given decimal separator
-// ("65.5", "65,5"). Figures that are whole numbers keep their decimal ("40.0"), so that the
-// line does not jump in width as the settings change.
-std::string formatBits(double bits, std::string_view decimalSeparator);
-
 // An estimate in bits of how hard a password that a person typed is to guess: the estimator
 // looks for words, names, keyboard patterns, dates, repeats and sequences, as an attacker's
 // guessing would. For text the generator did not make, the exact figure of the generator no

@@ -124,7 +124,7 @@ void SettingsObject::LoadProfile() {
 void SettingsObject::SaveSettingsFile() {
     const QString path =
         askSaveFileName(window_, {.title = uiText(459),
-                                  .directory = {},
+                                  .directory = documentsFolder(),
                                   .fileName = uiText(11),
                                   .filter = settingsFileFilter(),
                                   .defaultSuffix = QString::fromStdString(model_.ProgFileExtSettings())});
@@ -135,7 +135,7 @@ void SettingsObject::SaveSettingsFile() {
 void SettingsObject::LoadSettingsFile() {
     const QString path =
         askOpenFileName(window_, {.title = uiText(460),
-                                  .directory = {},
+                                  .directory = documentsFolder(),
                                   .fileName = {},
                                   .filter = settingsFileFilter(),
                                   .defaultSuffix = QString::fromStdString(model_.ProgFileExtSettings())});

@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchOutput.h"
 #include "core/batch/BatchRun.h"
+#include "core/generator/EntropyFigure.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RulePasswordGenerator.h"
@@ -405,6 +406,7 @@ void MainWindow::buildControls() {
         programObject->settings().model().ChangeTextItem(items_.separator, text.toStdString());
     });
     connect(ed_pw, &QLineEdit::textEdited, this, &MainWindow::passwordEdited);
+    connect(cb_length->lineEdit(), &QLineEdit::editingFinished, this, [this] { showSizeInUse(true); });
     connect(ed_site, &QLineEdit::returnPressed, this, &MainWindow::applySite);
     // A completion chosen with the mouse applies at once; chosen with Enter, the box's own
     // Enter follows and finds the site applied.
@@ -656,6 +658,7 @@ void MainWindow::CreatePW() {
             bits = generator.EntropyBits();
     }
     ed_pw->setText(QString::fromStdString(password));
+    showSizeInUse(false);
     showStrength(bits, true, rulesCost);
     reportGenerationFailure(failure);
     if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
@@ -730,6 +733,25 @@ std::string MainWindow::createPassphrase(const PasswordOptions& options, double&
     passphrase_->GeneratePassphrase(passphrase);
     bits = passphrase.empty() ? 0 : passphrase_->EntropyBits();
     return passphrase;
+}
+
+void MainWindow::showSizeInUse(bool includingTooSmall) {
+    std::int32_t typed = 0;
+    if (!readIntegerText(cb_length->currentText().toStdString(), typed) || typed < 1)
+        return;
+    std::int32_t used = 0;
+    if (wordMode()) {
+        used = std::min(typed, PassphraseGenerator::kMaxWords);
+    } else {
+        used = std::min(typed, PasswordGenerator::kMaxPasswordLength);
+        if (const std::optional<PasswordRules> rules = rulesOfSetting(passwordOptions()))
+            used = lengthWithinRules(*rules, used);
+    }
+    if (used == typed || (used > typed && !includingTooSmall))
+        return;
+    // The password of that size is made already.
+    const QSignalBlocker quiet(cb_length);
+    cb_length->setEditText(QString::number(used));
 }
 
 bool MainWindow::wordMode() const {

@@ -201,6 +201,10 @@ private:
     // The rules line: shown while a rules setting is set, with the fault when it cannot be read;
     // the class boxes do not apply meanwhile.
     void showRulesInUse();
+    // The length box shows the length or number of words in use where the typed one lies beyond
+    // what can be made (the longest, a rules setting's bounds). Numbers too small are corrected
+    // only when the box is left, so that typing 12 under minlength 8 is not cut off at the 1.
+    void showSizeInUse(bool includingTooSmall);
     // The strength line: exact for what the generator made, an estimate for typed text, nothing
     // for the empty box.
     // rulesCost: the bits that the rules of the settings take from the classes' own figure.

@@ -170,5 +170,28 @@ TEST(ProgramFile, TheWindowProgramTakesTheFrontsPathOutOfTheEnvironment) {
     EXPECT_EQ(std::getenv(kProgramFileVariable), nullptr);
 }
 
+// Large pages asked for by the front stay with the window program: what it starts gets the
+// caller's GLIBC_TUNABLES, or none when the caller had none.
+TEST(ProgramFile, TheWindowProgramGivesTheCallersTunablesBack) {
+    {
+        const test::ScopedEnv added(kTunablesVariable, "glibc.malloc.hugetlb=1");
+        const test::ScopedEnv caller(kCallerTunablesVariable, "");
+        restoreCallerTunables();
+        EXPECT_EQ(std::getenv(kTunablesVariable), nullptr);
+        EXPECT_EQ(std::getenv(kCallerTunablesVariable), nullptr);
+    }
+    {
+        const test::ScopedEnv added(kTunablesVariable, "glibc.malloc.check=3:glibc.malloc.hugetlb=1");
+        const test::ScopedEnv caller(kCallerTunablesVariable, "=glibc.malloc.check=3");
+        restoreCallerTunables();
+        EXPECT_STREQ(std::getenv(kTunablesVariable), "glibc.malloc.check=3");
+        EXPECT_EQ(std::getenv(kCallerTunablesVariable), nullptr);
+    }
+    // Started without the front, the window leaves the environment alone.
+    const test::ScopedEnv own(kTunablesVariable, "glibc.malloc.check=3");
+    restoreCallerTunables();
+    EXPECT_STREQ(std::getenv(kTunablesVariable), "glibc.malloc.check=3");
+}
+
 } // namespace
 } // namespace quillarc

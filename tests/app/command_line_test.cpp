@@ -74,6 +74,15 @@ protected:
                    (work() / list).string() + "\r\n[password]\r\nuse_words=1\r\nwords=3\r\n";
         };
         test::writeFile(work() / "words.qks", wordsFile("pair.txt"));
+        // The file's word list is named without unchecking the default English list: the
+        // three lists are one choice, and the file's choice wins.
+        test::writeFile(work() / "pairchoice.qks", "[general]\r\nwordlist_file=1\r\nwordlistfile=" +
+                                                       (work() / "pair.txt").string() +
+                                                       "\r\n[password]\r\nuse_words=1\r\nwords=3\r\n");
+        // Capitals saved as Windows-1252 without a mark, as "ANSI" editors write them.
+        test::writeFile(work() / "ansi.qks", "[general]\r\nletters_uppercase=\xC4\xD6\xDC\xC9\r\n[password]\r\n"
+                                             "length=12\r\nuse_letters_lowercase=0\r\nuse_digits=0\r\n"
+                                             "use_specialcharacters=0\r\n");
         test::writeFile(work() / "lost.qks", wordsFile("missing.txt"));
         // Digits with a line break, a tab, an escape, DEL and the C1 line break U+0085 among them.
         test::writeFile(work() / "controls.qks", "[general]\r\n"
@@ -205,6 +214,41 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
     testing::Values(Case{"Help", {"--help"}, 0, std::nullopt, 0, "", "Usage: quillarc", ""},
                     Case{"Version", {"--version"}, 0, 1, 0, "Quillarc 20.2.24", "", ""},
+                    Case{"ShortHelp", {"-h"}, 0, std::nullopt, 0, "", "Usage: quillarc", ""},
+                    Case{"ShortVersion", {"-V"}, 0, 1, 0, "Quillarc 20.2.24", "", ""},
+                    // Starts that would open the window are checked before it is loaded.
+                    Case{"ABatchOptionWithoutBatch",
+                         {"count=5"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: options such as this one need -batch or --entropy: count=5"},
+                    Case{"AnUnknownOption",
+                         {"--bogus"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: unknown option (see quillarc --help): --bogus"},
+                    Case{"AWindowStartWithoutADisplay",
+                         {"sevens.qks"},
+                         1,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: no display to open the window on"},
+                    Case{"ACountForTheFigure",
+                         {"--entropy", "count=3"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: count= does not apply to --entropy, which prints one figure: count=3"},
                     Case{"Count", {"-batch", "count=5"}, 0, 5, 10, "", "", ""},
                     Case{"CountAndLength", {"-batch", "count=3", "length=20"}, 0, 3, 20, "", "", ""},
                     Case{"LengthAloneMakesOne", {"-batch", "length=7"}, 0, 1, 7, "", "", ""},
@@ -307,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                          ""},
                     Case{"EntropyOfTheDefaults", {"--entropy"}, 0, 1, 0, "63.10", "", ""},
                     Case{"EntropyOfALength", {"--entropy", "length=16"}, 0, 1, 0, "101.78", "", ""},
-                    Case{"EntropyOfWords", {"--entropy", "words=6"}, 0, 1, 0, "77.55", "", ""},
+                    // 77.5489 bits, rounded down as the window rounds them (77.5).
+                    Case{"EntropyOfWords", {"--entropy", "words=6"}, 0, 1, 0, "77.54", "", ""},
                     Case{"EntropyOfASettingsFile", {"--entropy", "words.qks"}, 0, 1, 0, "3.00", "", ""},
                     Case{"EntropyOfOnePossiblePassword", {"--entropy", "sevens.qks"}, 0, 1, 0, "0.00", "", ""},
                     Case{"WordsOutOfRange",
@@ -408,6 +453,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          "quillarc: the rules of the settings cannot be read, at character 11"},
+                    Case{"AWordListChosenInAFile", {"-batch", "pairchoice.qks", "count=3"}, 0, 3, 8, "", "", ""},
+                    // Twelve letters of four, each two bytes in UTF-8.
+                    Case{"AnAnsiSettingsFileKeepsItsLetters", {"-batch", "ansi.qks", "count=3"}, 0, 3, 24, "", "", ""},
                     Case{"MinimumsThatNoPasswordMeets",
                          {"-batch", "minimums.qks", "count=3"},
                          1,

@@ -325,6 +325,21 @@ TEST_F(PasswordPrinting, AFailedWriteIsReported) {
     EXPECT_EQ(errText().rfind("quillarc: cannot write the passwords: ", 0), 0u) << errText();
 }
 
+// Help, version and a site's rules are output like the passwords: a write that fails is an
+// error with status 1, not a silent success.
+TEST_F(PasswordPrinting, AFailedHelpOrVersionIsReported) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "needs a device that refuses every write";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--version"}, {"-V"}, {"--rules", "ae.com"}}) {
+        const std::unique_ptr<std::FILE, Closer> full{std::fopen("/dev/full", "w")};
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(answerEarlyAction(arguments, full.get(), err.get()), std::optional<int>(kExitFailure))
+            << arguments.front();
+    }
+    EXPECT_NE(errText().find("quillarc: cannot write the text"), std::string::npos) << errText();
+}
+
 // Draws index 0, and from the given draw on fails the way the case says.
 class BreakingRandom final : public RandomSource {
 public:

@@ -144,15 +144,15 @@ TEST(DocIniFile, LoadSkipsAUtf8MarkAndMergesIntoWhatIsThere) {
 }
 
 // Editors save a settings file in UTF-16 or UTF-32 with a byte-order mark; such a file holds the
-// same settings. Without a mark the bytes are taken as the UTF-8 they are meant to be, also
-// where they are not valid UTF-8, so the values read back exactly as they stand.
+// same settings. Without a mark UTF-8 stays as it is, and bytes that are not UTF-8 are the
+// "ANSI" text that Windows editors write: Windows-1252, not bytes to drop.
 TEST(DocIniFile, LoadReadsEveryUnicodeFormByItsByteOrderMark) {
     struct Case {
         const char* name;
         std::string bytes;
         std::string expectedK;
     };
-    const std::string latin1 = "[s]\r\nk=\xFC\r\n";
+    const std::string latin1 = "[s]\r\nk=\xC4\xD6\xDC\xC9 \x80\r\n";
     const Case cases[] = {
         {"utf-8", kSettings, "\xC3\xBC"},
         {"utf-8 with mark", encodeText(kSettings, kCpUtf8, true), "\xC3\xBC"},
@@ -160,7 +160,7 @@ TEST(DocIniFile, LoadReadsEveryUnicodeFormByItsByteOrderMark) {
         {"utf-16 be", encodeText(kSettings, kCpUtf16BE, true), "\xC3\xBC"},
         {"utf-32 le", encodeText(kSettings, kCpUtf32LE, true), "\xC3\xBC"},
         {"utf-32 be", encodeText(kSettings, kCpUtf32BE, true), "\xC3\xBC"},
-        {"bytes that are not utf-8", latin1, "\xFC"},
+        {"windows-1252 without a mark", latin1, "\xC3\x84\xC3\x96\xC3\x9C\xC3\x89 \xE2\x82\xAC"},
     };
     TempFolder folder;
     const std::string file = folder.file("settings.qks");

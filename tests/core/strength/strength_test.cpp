@@ -16,17 +16,6 @@ TEST(StrengthQuality, StepsAtFortySeventyFiveAndAHundredBits) {
         EXPECT_EQ(strengthQuality(bits), quality) << bits;
 }
 
-TEST(StrengthFigure, HasOneDecimalRoundedDownInTheLanguagesForm) {
-    const std::tuple<double, const char*, const char*> cases[] = {
-        {65.54, ".", "65.5"}, {65.54, ",", "65,5"}, {40, ".", "40.0"},   {74.99, ".", "74.9"},
-        {0, ".", "0.0"},      {-1, ".", "0.0"},     {0.05, ".", "0.0"}, {66438.56, ".", "66438.5"},
-        // A figure computed as a hair below a whole number still shows that number.
-        {63.99999999999, ".", "64.0"},
-    };
-    for (const auto& [bits, separator, text] : cases)
-        EXPECT_EQ(formatBits(bits, separator), text) << bits;
-}
-
 TEST(StrengthEstimate, RanksGuessableTextBelowRandomText) {
     EXPECT_EQ(estimateStrengthBits(""), 0);
     // Words, keyboard rows, repeats and dates are what guessing tries first.

@@ -477,6 +477,10 @@ TEST_F(SettingsDialogTest, SettingsFilesGoThroughTheFileDialogs) {
     for (const SaveFileRequest& request : requests) {
         EXPECT_EQ(request.filter, QStringLiteral("Quillarc Settings (*.qks)"));
         EXPECT_EQ(request.defaultSuffix, QStringLiteral("qks"));
+        // In the documents folder, as the other file dialogs start, not in whatever folder the
+        // program happened to be started from.
+        EXPECT_EQ(request.directory, documentsFolder());
+        EXPECT_FALSE(request.directory.isEmpty());
     }
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, uiText(137));

@@ -201,6 +201,26 @@ TEST_F(SiteRulesWindowTest, AStrengthTargetPicksTheShortestLength) {
     EXPECT_EQ(messages.front(), QStringLiteral("No length up to 6 reaches 30 bits with these settings."));
 }
 
+TEST_F(SiteRulesWindowTest, TheLengthBoxShowsTheNumberInUse) {
+    prog->cb_length->setEditText(QStringLiteral("50000"));
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("10000"));
+    EXPECT_EQ(password().size(), 10000);
+    prog->rb_words->click();
+    prog->cb_length->setEditText(QStringLiteral("101"));
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("100"));
+    EXPECT_EQ(password().count(QLatin1Char('-')), 99);
+    // Under a rules setting: beyond maxlength at once, below minlength when the box is left.
+    prog->rb_characters->click();
+    model().ChangeTextItem(itemNumber("rules"), "minlength: 4; maxlength: 6; required: [a1]");
+    prog->cb_length->setEditText(QStringLiteral("9"));
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("6"));
+    prog->cb_length->setEditText(QStringLiteral("2"));
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("2")) << "perhaps the first digit of 20";
+    EXPECT_EQ(password().size(), 4);
+    Q_EMIT prog->cb_length->lineEdit()->editingFinished();
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("4"));
+}
+
 TEST_F(SiteRulesWindowTest, TheSettingsWindowTakesCountsAsNumbersAndRulesWhenComplete) {
     prog->programObject->settings().ShowSettingsDialog(7002);
     SettingsDialog* settings = prog->programObject->settings().window();
