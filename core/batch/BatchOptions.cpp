@@ -212,10 +212,11 @@ std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
                                      const std::function<const char*(const char*)>& environment, std::FILE* err) {
     static const std::set<std::string_view> kFrameworkSwitches = {"-hide", "-tray", "-wait750"};
     const std::vector<std::string> own = withoutToolkitOptions(arguments, true);
-    const bool platformNamed = own.size() != arguments.size() &&
-                               std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
-                                   return argument == "-platform" || argument == "--platform";
-                               });
+    // The toolkit's own options may name the platform or the X display themselves.
+    static const std::set<std::string_view> kDisplayOptions = {"-platform", "--platform", "-display", "--display"};
+    const bool displayNamed = std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+        return kDisplayOptions.count(argument) != 0;
+    });
     for (const std::string& argument : own) {
         if (argument.starts_with('-') && argument.size() > 1 && !kFrameworkSwitches.count(argument))
             return reportError(err, message("unknown option (see quillarc --help)", argument), kExitUsageError);
@@ -230,7 +231,7 @@ std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
             return reportError(err, message("options such as this one need -batch or --entropy", argument),
                                kExitUsageError);
     }
-    if (!platformNamed && !isSet(environment("DISPLAY")) && !isSet(environment("WAYLAND_DISPLAY")) &&
+    if (!displayNamed && !isSet(environment("DISPLAY")) && !isSet(environment("WAYLAND_DISPLAY")) &&
         !isSet(environment("QT_QPA_PLATFORM")))
         return reportError(err,
                            "quillarc: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "

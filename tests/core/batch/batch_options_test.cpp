@@ -219,6 +219,40 @@ TEST(OffscreenPlatform, OnlyForBatchStartsWithoutDisplayOrPlatformChoice) {
     }
 }
 
+// What a window start may hold: settings files and other files, the framework's switches and
+// the toolkit's options; a display, from the environment or the toolkit's options.
+TEST(WindowStart, IsRefusedForOptionsItCannotTakeOrWithoutADisplay) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        std::optional<int> status;
+    };
+    const std::map<std::string, std::string> display = {{"DISPLAY", ":0"}};
+    const Case cases[] = {
+        {{}, display, std::nullopt},
+        {{"my.qks", "notes.txt", "-wait750", "-hide"}, display, std::nullopt},
+        {{"-style", "fusion", "-reverse", "--platform", "xcb"}, {}, std::nullopt},
+        {{"-display", ":1"}, {}, std::nullopt},
+        {{"a=b.qks"}, display, std::nullopt},
+        {{}, {{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt},
+        {{}, {{"QT_QPA_PLATFORM", "offscreen"}}, std::nullopt},
+        {{"--bogus"}, display, kExitUsageError},
+        {{"-x"}, display, kExitUsageError},
+        {{"count=5"}, display, kExitUsageError},
+        {{"my.qks"}, {}, kExitFailure},
+        {{}, {{"DISPLAY", ""}}, kExitFailure},
+    };
+    for (const Case& c : cases) {
+        const auto lookup = [&](const char* name) -> const char* {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        };
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink{std::tmpfile(), &std::fclose};
+        EXPECT_EQ(refuseWindowStart(c.arguments, lookup, sink.get()), c.status)
+            << testing::PrintToString(c.arguments) << " " << testing::PrintToString(c.environment);
+    }
+}
+
 TEST(ToolkitOptions, AreDroppedWithTheirValuesAsTheToolkitDropsThem) {
     using Arguments = std::vector<std::string>;
     struct Case {
