@@ -27,7 +27,17 @@ bool removeRunEntry(bool allUsers, const std::string& name);
 
 // --- Startup entries: a shell link "<name>.lnk" in the user's or the common Startup folder
 // (Windows), an XDG autostart entry "<name>.desktop" in $XDG_CONFIG_HOME/autostart or in
-// the first folder of $XDG_CONFIG_DIRS (default /etc/xdg) + "/autostart" (freedesktop).
+// /etc/xdg/autostart (freedesktop). The all-users folder is that one and not the first folder
+// of $XDG_CONFIG_DIRS, which is often one that only one kind of session reads
+// (/etc/xdg/xdg-ubuntu); /etc/xdg/autostart is read by every session.
+
+// Freedesktop: a folder that stands for "/" in the path of the all-users folder, so that tests
+// can keep it in a temporary folder (the idea of dpkg's DPKG_ROOT). Unset, or not an absolute
+// path, it is "/".
+inline constexpr const char* kSystemRootVariable = "QUILLARC_SYSTEM_ROOT";
+// The line in the [Desktop Entry] group of every freedesktop autostart entry the program
+// writes (resources/linux/postrm looks for it).
+inline constexpr const char* kAutostartMarker = "X-Quillarc-Autostart=true";
 
 // The folder without a trailing separator; empty when it cannot be found. On Windows the
 // user folder is looked up with the desktop shell's access token, so that an elevated
@@ -37,7 +47,10 @@ std::string startupFolder(bool allUsers);
 std::string startupEntryPath(bool allUsers, const std::string& name);
 bool startupEntryExists(bool allUsers, const std::string& name);
 // Creates the entry that starts the program with the arguments (empty: none), the
-// program's folder as working folder. True when the entry was written completely.
+// program's folder as working folder. True when the entry was written completely. A
+// freedesktop entry names the program in TryExec as well, so that a session passes over it
+// once the program is gone, and carries kAutostartMarker, by which the package's purge tells
+// the all-users entries that the program wrote from any that an administrator wrote.
 bool createStartupEntry(bool allUsers, const std::string& name, const std::string& programPath,
                         const std::string& arguments);
 // Deletes the entry; true when it is absent afterwards.

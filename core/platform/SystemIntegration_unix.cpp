@@ -111,6 +111,16 @@ std::vector<std::string> configDirs() {
     return searchFolders("XDG_CONFIG_DIRS", "/etc/xdg");
 }
 
+// The folder that stands for "/" in the all-users autostart folder's path, without a trailing
+// slash (empty for "/" itself).
+std::string systemRoot() {
+    const std::string root = environment(kSystemRootVariable);
+    if (!isAbsolute(root))
+        return {};
+    const std::string folder = withoutTrailingSlashes(root);
+    return folder == "/" ? std::string() : folder;
+}
+
 std::vector<std::string> dataDirs() {
     return searchFolders("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
 }
@@ -698,7 +708,7 @@ bool removeFile(const fs::path& file) {
 
 std::string startupFolderOf(bool allUsers) {
     if (allUsers)
-        return configDirs().front() + "/autostart";
+        return systemRoot() + "/etc/xdg/autostart";
     const std::string base = userConfigBase();
     return base.empty() ? std::string() : base + "/autostart";
 }
@@ -1075,12 +1085,14 @@ bool createStartupEntry(bool allUsers, const std::string& name, const std::strin
                         "Type=Application\n"
                         "Name=" +
                         escapeValue(name) + "\nExec=" + execLine(programPath, words) + "\n";
+    entry += "TryExec=" + escapeValue(programPath) + "\n";
     const std::string programFolder = pathUtf8(utf8Path(programPath).parent_path());
     if (!programFolder.empty())
         entry += "Path=" + escapeValue(programFolder) + "\n";
     entry += "Icon=quillarc\n"
              "Terminal=false\n"
-             "X-GNOME-Autostart-enabled=true\n";
+             "X-GNOME-Autostart-enabled=true\n" +
+             std::string(kAutostartMarker) + "\n";
     return writeSharedFile(utf8Path(path), entry);
 }
 

@@ -22,6 +22,7 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CACHE_HOME", root + "/.cache");
     // The all-users places (autostart entries) must not be the machine's own either.
     qputenv("XDG_CONFIG_DIRS", root + "/etc/xdg");
+    qputenv("QUILLARC_SYSTEM_ROOT", root);
     const QString runtime = home.path() + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -36,24 +36,32 @@ protected:
     }
 };
 
-TEST_F(SystemIntegrationTest, StartupFoldersFollowTheXdgVariables) {
+// The user's folder follows XDG_CONFIG_HOME. The all-users folder is /etc/xdg/autostart, which
+// every session reads, whatever XDG_CONFIG_DIRS names first (Ubuntu sessions name
+// /etc/xdg/xdg-ubuntu, which the others never read); only the system root moves it.
+TEST_F(SystemIntegrationTest, UserStartupFolderFollowsXdgAndTheAllUsersOneIsEtcXdgAutostart) {
     struct Case {
         std::optional<std::string> configHome;
         std::optional<std::string> configDirs;
+        std::optional<std::string> root;
         std::string user;
         std::string allUsers;
     };
     const std::string t = temp.file("x");
     const Case cases[] = {
-        {std::nullopt, std::nullopt, temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
-        {"relative/config", "relative:" + t + "/a/:" + t + "/b", temp.file("home/.config/autostart"),
-         t + "/a/autostart"},
-        {t + "/config/", t + "/c", t + "/config/autostart", t + "/c/autostart"},
+        {std::nullopt, std::nullopt, std::nullopt, temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
+        {"relative/config", "relative:/etc/xdg/xdg-ubuntu:/etc/xdg", std::nullopt,
+         temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
+        {t + "/config/", t + "/c", t + "/root/", t + "/config/autostart", t + "/root/etc/xdg/autostart"},
+        {std::nullopt, t + "/c", "relative/root", temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
+        {std::nullopt, std::nullopt, "/", temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
     };
     for (const Case& c : cases) {
         ScopedEnv configHomeValue("XDG_CONFIG_HOME", c.configHome);
         ScopedEnv configDirsValue("XDG_CONFIG_DIRS", c.configDirs);
-        SCOPED_TRACE(c.configHome.value_or("(unset)") + " | " + c.configDirs.value_or("(unset)"));
+        ScopedEnv rootValue(kSystemRootVariable, c.root);
+        SCOPED_TRACE(c.configHome.value_or("(unset)") + " | " + c.configDirs.value_or("(unset)") + " | " +
+                     c.root.value_or("(unset)"));
         EXPECT_EQ(startupFolder(false), c.user);
         EXPECT_EQ(startupFolder(true), c.allUsers);
         EXPECT_EQ(startupEntryPath(true, "QuillarcTray"), c.allUsers + "/QuillarcTray.desktop");

@@ -35,7 +35,7 @@ class SystemIntegrationDialogsTest : public testing::Test {
 protected:
     SystemIntegrationDialogsTest()
         : configHome_("XDG_CONFIG_HOME", folder_.file("config")),
-          configDirs_("XDG_CONFIG_DIRS", folder_.file("etc/xdg")),
+          configDirs_("XDG_CONFIG_DIRS", folder_.file("etc/xdg")), systemRoot_(kSystemRootVariable, folder_.file("")),
           dataHome_("XDG_DATA_HOME", folder_.file("data")), desktop_("XDG_CURRENT_DESKTOP", std::nullopt) {
         LoadLanguage(0);
         SettingsModel& model = settings.model();
@@ -67,6 +67,7 @@ protected:
     test::TempFolder folder_;
     test::ScopedEnv configHome_;
     test::ScopedEnv configDirs_;
+    test::ScopedEnv systemRoot_;
     test::ScopedEnv dataHome_;
     test::ScopedEnv desktop_;
     SettingsObject settings;
