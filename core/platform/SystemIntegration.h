@@ -76,7 +76,10 @@ bool restartAsAdministrator(const std::string& programPath, const std::string& p
 
 // --- File associations. The extension is lower-cased and gets a leading "." when it has none.
 
-// The program registered to open files with the extension, or none.
+// The program that opens files with the extension, or none. Freedesktop: the program of the
+// desktop's default application for the extension's type, looked up in the mimeapps.list
+// files, defaults.list and the desktop-entry caches in the order the desktop consults them;
+// a program named without a folder is looked up in PATH, as the desktop starts it.
 std::optional<std::string> ReadAssociatedProgram(const std::string& extension);
 // Registers the program (path) as the opener of the extension under the type name; with
 // notify, tells the desktop that associations changed.

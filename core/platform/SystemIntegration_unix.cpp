@@ -410,6 +410,45 @@ bool removeFromMimeapps(std::vector<Line>& lines, std::string_view type,
     return defaults || added;
 }
 
+std::vector<std::string> preferredDesktopIds(const std::vector<AssociationFile>& files, std::string_view type) {
+    std::vector<std::string> ids;
+    const auto add = [&](const std::vector<std::string>& found, const std::vector<std::string>& removed) {
+        for (const std::string& id : found) {
+            if (std::find(removed.begin(), removed.end(), id) == removed.end() &&
+                std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
+    };
+    const auto list = [&](const std::vector<Line>& lines, std::string_view group) {
+        return listValue(keyValue(lines, group, type).value_or(""));
+    };
+    std::vector<std::vector<Line>> parsed;
+    parsed.reserve(files.size());
+    for (const AssociationFile& file : files)
+        parsed.push_back(splitLines(file.content));
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].kind != AssociationFileKind::Cache)
+            add(list(parsed[i], kDefaultsGroup), {});
+    }
+    // A list's removals override what the lists after it add and what the entries themselves
+    // declare, never the defaults: a default may even name an entry that does not declare the
+    // type.
+    std::vector<std::string> removed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].kind != AssociationFileKind::List)
+            continue;
+        add(list(parsed[i], kAddedGroup), removed);
+        for (const std::string& id : list(parsed[i], kRemovedGroup))
+            removed.push_back(id);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].kind == AssociationFileKind::Cache)
+            add(list(parsed[i], kCacheGroup), removed);
+    }
+    return ids;
+}
+
 void dropEmptyGroups(std::vector<Line>& lines, const std::vector<std::string>& groups) {
     for (const std::string& group : groups) {
         if (const auto range = findGroup(lines, group); range && range->end == range->header + 1)
@@ -927,46 +966,83 @@ std::optional<std::string> findDesktopEntry(std::string_view id) {
     return std::nullopt;
 }
 
-// The mimeapps.list files in the order in which they are consulted: per folder the
-// lists of the current desktops, then the common one; the user's configuration, the
-// system's configuration, then the lists that come with the installed applications.
-std::vector<std::string> mimeappsLists() {
+// The entry with the id as the desktop sees it: none when it is missing or when the entry that
+// stands for the id is marked as deleted (Hidden), which hides the ones further down too.
+std::optional<std::string> installedDesktopEntry(std::string_view id) {
+    auto content = findDesktopEntry(id);
+    if (content && keyValue(splitLines(*content), kDesktopGroup, "Hidden") == "true")
+        return std::nullopt;
+    return content;
+}
+
+// The files that name applications for types, in the order in which they are consulted: per
+// folder the lists of the current desktops, then the common one, and in an applications folder
+// the older defaults.list after them; the user's configuration, the system's configuration,
+// then the folders of the installed applications. The caches of those folders come last.
+std::vector<std::pair<freedesktop::AssociationFileKind, std::string>> associationFiles() {
+    using Kind = freedesktop::AssociationFileKind;
     std::vector<std::string> desktops;
     for (const std::string& desktop : split(environment("XDG_CURRENT_DESKTOP"), ':')) {
         if (!desktop.empty())
             desktops.push_back(lowerAscii(desktop));
     }
-    std::vector<std::string> folders;
+    std::vector<std::string> configFolders;
     if (const std::string base = userConfigBase(); !base.empty())
-        folders.push_back(base);
+        configFolders.push_back(base);
     for (const std::string& folder : configDirs())
-        folders.push_back(folder);
-    for (const std::string& folder : applicationFolders())
-        folders.push_back(folder);
+        configFolders.push_back(folder);
+    const std::vector<std::string> applications = applicationFolders();
 
-    std::vector<std::string> lists;
-    for (const std::string& folder : folders) {
+    std::vector<std::pair<Kind, std::string>> files;
+    const auto addLists = [&](const std::string& folder) {
         for (const std::string& desktop : desktops)
-            lists.push_back(folder + "/" + desktop + "-mimeapps.list");
-        lists.push_back(folder + "/mimeapps.list");
+            files.emplace_back(Kind::DesktopList, folder + "/" + desktop + "-mimeapps.list");
+        files.emplace_back(Kind::List, folder + "/mimeapps.list");
+    };
+    for (const std::string& folder : configFolders)
+        addLists(folder);
+    for (const std::string& folder : applications) {
+        addLists(folder);
+        files.emplace_back(Kind::Defaults, folder + "/defaults.list");
     }
-    return lists;
+    for (const std::string& folder : applications)
+        files.emplace_back(Kind::Cache, folder + "/mimeinfo.cache");
+    return files;
 }
 
-// The program of the type's default application: the first entry that is installed of the
-// first list that names one.
+// The program as the desktop starts it: a name without a folder is looked up in PATH.
+std::string programOnPath(const std::string& program) {
+    if (program.find('/') != std::string::npos)
+        return program;
+    std::error_code error;
+    for (const std::string& folder : split(environment("PATH"), ':')) {
+        if (!isAbsolute(folder))
+            continue;
+        const std::string candidate = withoutTrailingSlashes(folder) + "/" + program;
+        if (fs::is_regular_file(utf8Path(candidate), error) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return program;
+}
+
+std::optional<std::string> startedProgram(std::string_view entry) {
+    const auto program = freedesktop::programOfDesktopEntry(entry);
+    if (!program)
+        return std::nullopt;
+    return programOnPath(*program);
+}
+
+// The program of the type's default application: the first of the preferred entries that is
+// installed.
 std::optional<std::string> defaultProgram(const std::string& type) {
-    for (const std::string& list : mimeappsLists()) {
-        const auto content = readConsultedFile(utf8Path(list));
-        if (!content)
-            continue;
-        const auto value = keyValue(splitLines(*content), kDefaultsGroup, type);
-        if (!value)
-            continue;
-        for (const std::string& id : listValue(*value)) {
-            if (const auto entry = findDesktopEntry(id))
-                return freedesktop::programOfDesktopEntry(*entry);
-        }
+    std::vector<freedesktop::AssociationFile> files;
+    for (const auto& [kind, path] : associationFiles()) {
+        if (auto content = readConsultedFile(utf8Path(path)))
+            files.push_back({kind, std::move(*content)});
+    }
+    for (const std::string& id : freedesktop::preferredDesktopIds(files, type)) {
+        if (const auto entry = installedDesktopEntry(id))
+            return startedProgram(*entry);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
-// The MIME package that the installation ships (resources/linux/quillarc.xml) against the
-// program's own file association: settings files must have one type whether the package is
-// installed or not, before or after the user associates them in the program.
+// The MIME package and the desktop entry that the installation ships (resources/linux/) against
+// the program's own file association: settings files must have one type whether the package is
+// installed or not, before or after the user associates them in the program, and the program
+// must read the default that the installed package gives them.
 
 #include "core/platform/SystemIntegration.h"
 #include "tests/core/platform/FreedesktopFixture.h"
@@ -28,6 +29,7 @@ protected:
     // The name under which the program associates its settings files (program name and the
     // English "Settings").
     static constexpr const char* kTypeName = "Quillarc Settings";
+    static constexpr const char* kDesktopId = "com.tevrano.Quillarc.desktop";
 };
 
 TEST_F(PackagedMimeTypeTest, DeclaresTheTypeThatTheProgramDeclaresWithoutIt) {
@@ -55,6 +57,24 @@ TEST_F(PackagedMimeTypeTest, InstalledPackageIsTheTypeThatTheAssociationUses) {
     EXPECT_THAT(readFile(path("home/.config/mimeapps.list")),
                 HasSubstr("[Default Applications]\n" + packagedType + "=quillarc-settings.desktop\n"));
     EXPECT_EQ(runTool({"xdg-mime", "query", "default", packagedType}).output, "quillarc-settings.desktop\n");
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+}
+
+// Installed, the package makes the program the default for settings files before the user
+// associates anything (through the cache that update-desktop-database writes from its desktop
+// entry), and the program reads that as the desktop tools do.
+TEST_F(PackagedMimeTypeTest, InstalledPackageMakesTheProgramTheDefault) {
+    if (const std::string tool = missingTool({"update-mime-database", "update-desktop-database", "xdg-mime"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is not installed (shared-mime-info, desktop-file-utils, xdg-utils)";
+    const std::string program = makeProgram("bin/quillarc");
+    ScopedEnv programs("PATH", temp.file("bin") + ":" + std::getenv("PATH"));
+    writeFile(path("usr/share/mime/packages/quillarc.xml"), package);
+    writeFile(path("usr/share/applications") / kDesktopId, readFile(utf8Path(QUILLARC_PACKAGED_DESKTOP_FILE)));
+    ASSERT_EQ(runTool({"update-mime-database", temp.file("usr/share/mime")}).exitCode, 0);
+    ASSERT_EQ(runTool({"update-desktop-database", temp.file("usr/share/applications")}).exitCode, 0);
+
+    EXPECT_EQ(runTool({"xdg-mime", "query", "default", packagedType}).output, std::string(kDesktopId) + "\n");
     EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
 }
 

@@ -110,6 +110,8 @@ TEST_F(SystemIntegrationTest, DesktopFileValidateAcceptsEveryEntryWeWrite) {
 
 TEST_F(SystemIntegrationTest, ReadsTheProgramOfHandWrittenEntries) {
     writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    // No program of these names in PATH: the names come back as the entries give them.
+    ScopedEnv noPrograms("PATH", temp.file("no-programs"));
     const std::pair<std::string, std::string> cases[] = {
         {"gedit %U", "gedit"},
         {"/usr/bin/gedit --new-window %U", "/usr/bin/gedit"},
@@ -161,6 +163,89 @@ TEST_F(SystemIntegrationTest, DefaultIsTheFirstInstalledEntryOfTheFirstListThatN
     writeFile(path("home/.config/kde-mimeapps.list"),
               "[Default Applications]\ntext/x-fixture=vendor-sub-app.desktop\n");
     EXPECT_EQ(ReadAssociatedProgram(".fix"), "/opt/vendor-app");
+}
+
+// Where no list names a default, the desktop still opens the file: with the entry that an
+// older defaults.list names, else the most preferred entry associated with the type, by an
+// added association or by declaring the type itself (as the caches of the applications folders
+// list them, the system's package entries among them), less what a list removed.
+TEST_F(SystemIntegrationTest, WithoutADefaultTheDesktopFallsBackToDefaultsListsAddedAssociationsAndCaches) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::optional<std::string> program;
+    };
+    const std::string cache = "usr/share/applications/mimeinfo.cache";
+    const std::string userCache = "home/.local/share/applications/mimeinfo.cache";
+    const std::string list = "home/.config/mimeapps.list";
+    const Case cases[] = {
+        {"nothing names the type", {}, std::nullopt},
+        {"the system's cache", {{cache, "[MIME Cache]\ntext/x-fixture=missing.desktop;pkg.desktop;\n"}}, "/opt/pkg"},
+        {"a system defaults.list before the cache",
+         {{"usr/share/applications/defaults.list", "[Default Applications]\ntext/x-fixture=other.desktop\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=pkg.desktop;\n"}},
+         "/opt/other"},
+        {"the user's added association before the cache",
+         {{list, "[Added Associations]\ntext/x-fixture=added.desktop;\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=pkg.desktop;\n"}},
+         "/opt/added"},
+        {"a default of the system before the user's added association",
+         {{list, "[Added Associations]\ntext/x-fixture=added.desktop;\n"},
+          {"usr/share/applications/mimeapps.list", "[Default Applications]\ntext/x-fixture=other.desktop\n"}},
+         "/opt/other"},
+        {"a removed association hides the cache's entry",
+         {{list, "[Removed Associations]\ntext/x-fixture=pkg.desktop;\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=pkg.desktop;other.desktop;\n"}},
+         "/opt/other"},
+        {"a removed association does not undo a default",
+         {{list, "[Removed Associations]\ntext/x-fixture=pkg.desktop;\n"},
+          {"usr/share/applications/defaults.list", "[Default Applications]\ntext/x-fixture=pkg.desktop\n"}},
+         "/opt/pkg"},
+        {"the user's cache before the system's",
+         {{userCache, "[MIME Cache]\ntext/x-fixture=added.desktop;\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=pkg.desktop;\n"}},
+         "/opt/added"},
+        {"an entry that the user deleted (Hidden) is not installed",
+         {{"home/.local/share/applications/other.desktop", "[Desktop Entry]\nType=Application\nHidden=true\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=other.desktop;pkg.desktop;\n"}},
+         "/opt/pkg"},
+    };
+    writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path("home"));
+        fs::remove_all(path("usr/share/applications"));
+        for (const char* name : {"pkg", "other", "added"}) {
+            writeFile(path("usr/share/applications/" + std::string(name) + ".desktop"),
+                      "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=/opt/" + name +
+                          " %f\nMimeType=text/x-fixture;\n");
+        }
+        for (const auto& [file, content] : c.files)
+            writeFile(path(file), content);
+        EXPECT_EQ(ReadAssociatedProgram(".fix"), c.program);
+    }
+}
+
+// The desktop starts a program that an entry names without a folder from PATH, so that is the
+// program that opens the files: the first executable file of that name in a PATH folder.
+TEST_F(SystemIntegrationTest, AProgramNamedWithoutAFolderIsTheOneInPath) {
+    writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    writeFile(path("not-executable/tool"), "#!/bin/sh\n");
+    const std::string tool = makeProgram("programs/tool");
+    fs::create_directories(path("programs/folder-only/tool"));
+    ScopedEnv programPath("PATH", "relative:" + temp.file("empty") + ":" + temp.file("not-executable") + ":" +
+                                      temp.file("programs/folder-only") + ":" + temp.file("programs/"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"tool %f", tool},
+        {"missing-tool %f", "missing-tool"},
+        {temp.file("elsewhere/tool") + " %f", temp.file("elsewhere/tool")},
+    };
+    for (const auto& [exec, program] : cases) {
+        SCOPED_TRACE(exec);
+        writeForeignEntry("other.desktop", exec);
+        writeFile(mimeapps(), "[Default Applications]\ntext/x-fixture=other.desktop\n");
+        EXPECT_EQ(ReadAssociatedProgram(".fix"), program);
+    }
 }
 
 TEST_F(SystemIntegrationTest, TypeComesFromTheGlobDatabasesWithoutShadowingOthers) {

@@ -36,7 +36,8 @@ protected:
     SystemIntegrationDialogsTest()
         : configHome_("XDG_CONFIG_HOME", folder_.file("config")),
           configDirs_("XDG_CONFIG_DIRS", folder_.file("etc/xdg")), systemRoot_(kSystemRootVariable, folder_.file("")),
-          dataHome_("XDG_DATA_HOME", folder_.file("data")), desktop_("XDG_CURRENT_DESKTOP", std::nullopt) {
+          dataHome_("XDG_DATA_HOME", folder_.file("data")), dataDirs_("XDG_DATA_DIRS", folder_.file("usr/share")),
+          desktop_("XDG_CURRENT_DESKTOP", std::nullopt) {
         LoadLanguage(0);
         SettingsModel& model = settings.model();
         model.ProgName = "Quillarc";
@@ -69,6 +70,7 @@ protected:
     test::ScopedEnv configDirs_;
     test::ScopedEnv systemRoot_;
     test::ScopedEnv dataHome_;
+    test::ScopedEnv dataDirs_;
     test::ScopedEnv desktop_;
     SettingsObject settings;
     std::vector<ShownBox> boxes;
@@ -243,6 +245,30 @@ TEST_F(SystemIntegrationDialogsTest, AssociateAndDeleteTheSettingsExtension) {
               QStringLiteral("The file extension qks has been associated with this program successfully."));
     EXPECT_EQ(boxes[1].text, QStringLiteral("The association has been deleted successfully."));
     EXPECT_FALSE(ReadAssociatedProgram("qks").has_value());
+}
+
+// The installed package makes this program the default for settings files through the cache
+// of its applications folder before the user associates anything; the dialog says what the
+// desktop will do.
+TEST_F(SystemIntegrationDialogsTest, ThePackagesOwnDefaultShowsAsAssociated) {
+    const fs::path program = programPath();
+    test::ScopedEnv path("PATH", program.parent_path().string() + ":/usr/bin:/bin");
+    const fs::path applications = folder_.path() / "usr/share/applications";
+    test::writeFile(folder_.path() / "usr/share/mime/globs2", "50:application/x-quillarc-settings:*.qks\n");
+    test::writeFile(applications / "com.tevrano.Quillarc.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Quillarc\nExec=" + program.filename().string() +
+                        " %f\nMimeType=application/x-quillarc-settings;\n");
+    test::writeFile(applications / "mimeinfo.cache",
+                    "[MIME Cache]\napplication/x-quillarc-settings=com.tevrano.Quillarc.desktop;\n");
+    std::vector<Row> rows;
+    onDialog = [&](QDialog& dialog) {
+        rows.push_back(shownRow(dialog));
+        return int(QDialog::Accepted);
+    };
+    click("bt_fileassociations");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, kAssociated);
+    EXPECT_FALSE(rows[0].associateShown);
 }
 
 TEST_F(SystemIntegrationDialogsTest, TheRegisteredTypeDoesNotDependOnTheLanguage) {
