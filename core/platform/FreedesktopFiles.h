@@ -51,10 +51,17 @@ std::vector<std::string> listValue(std::string_view value);
 // so that removing the association later can take them away again.
 std::vector<std::string> addToMimeapps(std::vector<Line>& lines, std::string_view type,
                                        std::string_view desktopId);
+// Makes the desktop id the default application of the type and nothing more: for an entry that
+// declares the type itself. Returns the groups whose header had to be added.
+std::vector<std::string> setDefaultInMimeapps(std::vector<Line>& lines, std::string_view type,
+                                              std::string_view desktopId);
 // Takes the desktop ids out of the type's lists in both groups, each with its separator; a
 // line left without a value goes. The other items keep their bytes. True when something
 // changed.
 bool removeFromMimeapps(std::vector<Line>& lines, std::string_view type, const std::vector<std::string>& ids);
+// The same for the default applications alone.
+bool removeDefaultFromMimeapps(std::vector<Line>& lines, std::string_view type,
+                               const std::vector<std::string>& ids);
 
 // --- The default application of a type.
 
@@ -74,7 +81,8 @@ struct AssociationFile {
 // of the lists, then the caches' entries; an id that a list removed is left out of the added
 // associations of the lists after it and of the caches. The desktop opens the file with the
 // first of them that is installed.
-std::vector<std::string> preferredDesktopIds(const std::vector<AssociationFile>& files, std::string_view type);
+std::vector<std::string> preferredDesktopIds(const std::vector<AssociationFile>& files,
+                                             std::string_view type);
 // Removes the headers of those of the groups that are left without a single line.
 void dropEmptyGroups(std::vector<Line>& lines, const std::vector<std::string>& groups);
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillarc {
 
@@ -76,15 +77,26 @@ bool restartAsAdministrator(const std::string& programPath, const std::string& p
 
 // --- File associations. The extension is lower-cased and gets a leading "." when it has none.
 
+// A type name in one language: the locale as freedesktop files name it ("de", "zh_CN").
+struct TranslatedName {
+    std::string locale;
+    std::string text;
+    friend bool operator==(const TranslatedName&, const TranslatedName&) = default;
+};
+
 // The program that opens files with the extension, or none. Freedesktop: the program of the
 // desktop's default application for the extension's type, looked up in the mimeapps.list
 // files, defaults.list and the desktop-entry caches in the order the desktop consults them;
 // a program named without a folder is looked up in PATH, as the desktop starts it.
 std::optional<std::string> ReadAssociatedProgram(const std::string& extension);
 // Registers the program (path) as the opener of the extension under the type name; with
-// notify, tells the desktop that associations changed.
+// notify, tells the desktop that associations changed. Freedesktop: a type and a desktop
+// entry that an installed package gives the extension and the program are used as they are;
+// where there are none, the user gets a type with the translated names (besides the type name,
+// which is the untranslated one) and a desktop entry of the program's own.
 bool AssociateFileType(const std::string& extension, const std::string& typeName,
-                       const std::string& programPath, bool notify);
+                       const std::string& programPath, bool notify,
+                       const std::vector<TranslatedName>& translatedNames = {});
 // Removes the association made by AssociateFileType.
 bool RemoveFileTypeAssociation(const std::string& extension, bool notify);
 

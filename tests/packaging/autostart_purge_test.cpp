@@ -23,7 +23,8 @@ protected:
 };
 
 TEST_F(AutostartPurgeTest, PurgeRemovesTheAllUsersEntriesTheProgramWroteAndNothingElse) {
-    const std::string handWritten = "[Desktop Entry]\nType=Application\nName=Quillarc\nExec=/usr/bin/quillarc\n";
+    const std::string handWritten =
+        "[Desktop Entry]\nType=Application\nName=Quillarc\nExec=/usr/bin/quillarc\n";
     struct Case {
         const char* name;
         std::string file;
@@ -40,11 +41,14 @@ TEST_F(AutostartPurgeTest, PurgeRemovesTheAllUsersEntriesTheProgramWroteAndNothi
         {"the key in another group", "Quillarc.desktop",
          [&] {
              writeFile(allUsersEntry("Quillarc.desktop"),
-                       handWritten + "[Desktop Action Tray]\nName=Tray\nExec=quillarc\nX-Quillarc-Autostart=true\n");
+                       handWritten +
+                           "[Desktop Action Tray]\nName=Tray\nExec=quillarc\nX-Quillarc-Autostart=true\n");
          },
          false},
         {"the key commented out", "QuillarcTray.desktop",
-         [&] { writeFile(allUsersEntry("QuillarcTray.desktop"), handWritten + "#X-Quillarc-Autostart=true\n"); },
+         [&] {
+             writeFile(allUsersEntry("QuillarcTray.desktop"), handWritten + "#X-Quillarc-Autostart=true\n");
+         },
          false},
         {"a copy of the program's entry under another name", "Quillarc-Copy.desktop",
          [&] { ASSERT_TRUE(createStartupEntry(true, "Quillarc-Copy", program, "")); }, false},
@@ -75,7 +79,8 @@ TEST_F(AutostartPurgeTest, PurgeRemovesTheAllUsersEntriesTheProgramWroteAndNothi
 // Removing the package (or any step of an upgrade) keeps the entries: they are settings that a
 // reinstallation takes up again, and TryExec keeps the sessions from starting a missing program.
 TEST_F(AutostartPurgeTest, OnlyThePurgeRemovesThem) {
-    for (const char* action : {"remove", "upgrade", "failed-upgrade", "abort-install", "abort-upgrade", "disappear"}) {
+    for (const char* action :
+         {"remove", "upgrade", "failed-upgrade", "abort-install", "abort-upgrade", "disappear"}) {
         SCOPED_TRACE(action);
         ASSERT_TRUE(createStartupEntry(true, "Quillarc", program, ""));
         const ToolResult result = postrm(action);

@@ -94,6 +94,7 @@ protected:
     ScopedEnv home{"HOME", temp.file("home")};
     ScopedEnv configHome{"XDG_CONFIG_HOME", temp.file("home/.config")};
     ScopedEnv dataHome{"XDG_DATA_HOME", temp.file("home/.local/share")};
+    ScopedEnv stateHome{"XDG_STATE_HOME", temp.file("home/.local/state")};
     ScopedEnv configDirs{"XDG_CONFIG_DIRS", temp.file("etc/xdg")};
     ScopedEnv dataDirs{"XDG_DATA_DIRS", temp.file("usr/share")};
     // The all-users autostart folder is then temp/etc/xdg/autostart.

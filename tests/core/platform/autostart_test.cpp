@@ -93,7 +93,8 @@ TEST_F(AutostartTest, EntriesNameTheProgramInTryExecAndCarryTheMarker) {
     for (const auto& [relative, escaped] : cases) {
         for (const bool allUsers : {false, true}) {
             SCOPED_TRACE(relative + (allUsers ? ", all users" : ", current user"));
-            ASSERT_TRUE(ChangeAutostart("Quillarc", temp.file(relative), true, {AutostartMode::Normal, allUsers}));
+            ASSERT_TRUE(
+                ChangeAutostart("Quillarc", temp.file(relative), true, {AutostartMode::Normal, allUsers}));
             const auto lines = freedesktop::splitLines(readFile(entry(allUsers, false)));
             EXPECT_EQ(freedesktop::keyValue(lines, freedesktop::kDesktopGroup, "TryExec"), base + escaped);
             EXPECT_EQ(freedesktop::keyValue(lines, freedesktop::kDesktopGroup, markerKey), markerValue);

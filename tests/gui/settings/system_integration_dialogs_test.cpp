@@ -35,9 +35,11 @@ class SystemIntegrationDialogsTest : public testing::Test {
 protected:
     SystemIntegrationDialogsTest()
         : configHome_("XDG_CONFIG_HOME", folder_.file("config")),
-          configDirs_("XDG_CONFIG_DIRS", folder_.file("etc/xdg")), systemRoot_(kSystemRootVariable, folder_.file("")),
-          dataHome_("XDG_DATA_HOME", folder_.file("data")), dataDirs_("XDG_DATA_DIRS", folder_.file("usr/share")),
-          desktop_("XDG_CURRENT_DESKTOP", std::nullopt) {
+          configDirs_("XDG_CONFIG_DIRS", folder_.file("etc/xdg")),
+          systemRoot_(kSystemRootVariable, folder_.file("")),
+          dataHome_("XDG_DATA_HOME", folder_.file("data")),
+          dataDirs_("XDG_DATA_DIRS", folder_.file("usr/share")),
+          stateHome_("XDG_STATE_HOME", folder_.file("state")), desktop_("XDG_CURRENT_DESKTOP", std::nullopt) {
         LoadLanguage(0);
         SettingsModel& model = settings.model();
         model.ProgName = "Quillarc";
@@ -71,6 +73,7 @@ protected:
     test::ScopedEnv systemRoot_;
     test::ScopedEnv dataHome_;
     test::ScopedEnv dataDirs_;
+    test::ScopedEnv stateHome_;
     test::ScopedEnv desktop_;
     SettingsObject settings;
     std::vector<ShownBox> boxes;
@@ -284,6 +287,12 @@ TEST_F(SystemIntegrationDialogsTest, TheRegisteredTypeDoesNotDependOnTheLanguage
     EXPECT_NE(
         test::readFile(folder_.path() / "config/mimeapps.list").find("application/x-quillarc-settings="),
         std::string::npos);
+    // The type is named in English and in every other language, whichever the program ran in.
+    const std::string package = test::readFile(folder_.path() / "data/mime/packages/quillarc-settings.xml");
+    for (const char* comment : {"<comment>Quillarc Settings</comment>",
+                                "<comment xml:lang=\"de\">Quillarek-Einstellungen</comment>",
+                                "<comment xml:lang=\"zh_CN\">Quillarc 设置</comment>"})
+        EXPECT_NE(package.find(comment), std::string::npos) << comment;
 }
 
 TEST_F(SystemIntegrationDialogsTest, AnotherProgramIsNamedAndReplacedOnlyAfterYes) {
@@ -398,12 +407,14 @@ TEST_F(SystemIntegrationDialogsTest, AnUnreadableMimeappsListEndsInTheFailureMes
 }
 
 TEST(OfferedFileTypes, SettingsExtensionFirstThenLinesWithABar) {
-    EXPECT_EQ(offeredFileTypes(true, "qks", "Einstellungen", "Settings",
+    const std::vector<TranslatedName> names = {{"de", "Quillarek-Einstellungen"}, {"zh_CN", "Quillarc 设置"}};
+    EXPECT_EQ(offeredFileTypes(true, "qks", "Einstellungen", "Settings", names,
                                {"txt | Text File", "no bar here", " md|Markdown |x "}),
-              (std::vector<OfferedFileType>{{"qks", "Einstellungen", "Settings"},
-                                            {"txt", "Text File", "Text File"},
-                                            {"md", "Markdown |x", "Markdown |x"}}));
-    EXPECT_EQ(offeredFileTypes(false, "qks", "Settings", "Settings", {}), std::vector<OfferedFileType>{});
+              (std::vector<OfferedFileType>{{"qks", "Einstellungen", "Settings", names},
+                                            {"txt", "Text File", "Text File", {}},
+                                            {"md", "Markdown |x", "Markdown |x", {}}}));
+    EXPECT_EQ(offeredFileTypes(false, "qks", "Settings", "Settings", names, {}),
+              std::vector<OfferedFileType>{});
     EXPECT_EQ(englishFrameworkText(11), "Settings");
 }
 
