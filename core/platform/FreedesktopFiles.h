@@ -23,6 +23,8 @@ inline constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
 inline constexpr std::string_view kDesktopGroup = "Desktop Entry";
 inline constexpr std::string_view kDefaultsGroup = "Default Applications";
 inline constexpr std::string_view kAddedGroup = "Added Associations";
+inline constexpr std::string_view kRemovedGroup = "Removed Associations";
+inline constexpr std::string_view kCacheGroup = "MIME Cache";
 
 // --- Key files, edited line by line so that every line we do not mean to change keeps its
 // bytes, its comments and its line end.
@@ -49,10 +51,38 @@ std::vector<std::string> listValue(std::string_view value);
 // so that removing the association later can take them away again.
 std::vector<std::string> addToMimeapps(std::vector<Line>& lines, std::string_view type,
                                        std::string_view desktopId);
+// Makes the desktop id the default application of the type and nothing more: for an entry that
+// declares the type itself. Returns the groups whose header had to be added.
+std::vector<std::string> setDefaultInMimeapps(std::vector<Line>& lines, std::string_view type,
+                                              std::string_view desktopId);
 // Takes the desktop ids out of the type's lists in both groups, each with its separator; a
 // line left without a value goes. The other items keep their bytes. True when something
 // changed.
 bool removeFromMimeapps(std::vector<Line>& lines, std::string_view type, const std::vector<std::string>& ids);
+// The same for the default applications alone.
+bool removeDefaultFromMimeapps(std::vector<Line>& lines, std::string_view type,
+                               const std::vector<std::string>& ids);
+
+// --- The default application of a type.
+
+// The files that name applications for types, by what each may say: a desktop's own
+// mimeapps.list ("gnome-mimeapps.list") and defaults.list only name defaults, a mimeapps.list
+// also adds and removes associations, and a cache (mimeinfo.cache) lists the entries that
+// declare each type.
+enum class AssociationFileKind { DesktopList, List, Defaults, Cache };
+
+struct AssociationFile {
+    AssociationFileKind kind;
+    std::string content;
+};
+
+// The desktop ids that may open files of the type, the most preferred first, from the files in
+// the order the desktop consults them: the defaults of every file, then the added associations
+// of the lists, then the caches' entries; an id that a list removed is left out of the added
+// associations of the lists after it and of the caches. The desktop opens the file with the
+// first of them that is installed.
+std::vector<std::string> preferredDesktopIds(const std::vector<AssociationFile>& files,
+                                             std::string_view type);
 // Removes the headers of those of the groups that are left without a single line.
 void dropEmptyGroups(std::vector<Line>& lines, const std::vector<std::string>& groups);
 

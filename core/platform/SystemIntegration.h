@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillarc {
 
@@ -27,7 +28,17 @@ bool removeRunEntry(bool allUsers, const std::string& name);
 
 // --- Startup entries: a shell link "<name>.lnk" in the user's or the common Startup folder
 // (Windows), an XDG autostart entry "<name>.desktop" in $XDG_CONFIG_HOME/autostart or in
-// the first folder of $XDG_CONFIG_DIRS (default /etc/xdg) + "/autostart" (freedesktop).
+// /etc/xdg/autostart (freedesktop). The all-users folder is that one and not the first folder
+// of $XDG_CONFIG_DIRS, which is often one that only one kind of session reads
+// (/etc/xdg/xdg-ubuntu); /etc/xdg/autostart is read by every session.
+
+// Freedesktop: a folder that stands for "/" in the path of the all-users folder, so that tests
+// can keep it in a temporary folder (the idea of dpkg's DPKG_ROOT). Unset, or not an absolute
+// path, it is "/".
+inline constexpr const char* kSystemRootVariable = "QUILLARC_SYSTEM_ROOT";
+// The line in the [Desktop Entry] group of every freedesktop autostart entry the program
+// writes (resources/linux/postrm looks for it).
+inline constexpr const char* kAutostartMarker = "X-Quillarc-Autostart=true";
 
 // The folder without a trailing separator; empty when it cannot be found. On Windows the
 // user folder is looked up with the desktop shell's access token, so that an elevated
@@ -37,7 +48,10 @@ std::string startupFolder(bool allUsers);
 std::string startupEntryPath(bool allUsers, const std::string& name);
 bool startupEntryExists(bool allUsers, const std::string& name);
 // Creates the entry that starts the program with the arguments (empty: none), the
-// program's folder as working folder. True when the entry was written completely.
+// program's folder as working folder. True when the entry was written completely. A
+// freedesktop entry names the program in TryExec as well, so that a session passes over it
+// once the program is gone, and carries kAutostartMarker, by which the package's purge tells
+// the all-users entries that the program wrote from any that an administrator wrote.
 bool createStartupEntry(bool allUsers, const std::string& name, const std::string& programPath,
                         const std::string& arguments);
 // Deletes the entry; true when it is absent afterwards.
@@ -63,12 +77,26 @@ bool restartAsAdministrator(const std::string& programPath, const std::string& p
 
 // --- File associations. The extension is lower-cased and gets a leading "." when it has none.
 
-// The program registered to open files with the extension, or none.
+// A type name in one language: the locale as freedesktop files name it ("de", "zh_CN").
+struct TranslatedName {
+    std::string locale;
+    std::string text;
+    friend bool operator==(const TranslatedName&, const TranslatedName&) = default;
+};
+
+// The program that opens files with the extension, or none. Freedesktop: the program of the
+// desktop's default application for the extension's type, looked up in the mimeapps.list
+// files, defaults.list and the desktop-entry caches in the order the desktop consults them;
+// a program named without a folder is looked up in PATH, as the desktop starts it.
 std::optional<std::string> ReadAssociatedProgram(const std::string& extension);
 // Registers the program (path) as the opener of the extension under the type name; with
-// notify, tells the desktop that associations changed.
+// notify, tells the desktop that associations changed. Freedesktop: a type and a desktop
+// entry that an installed package gives the extension and the program are used as they are;
+// where there are none, the user gets a type with the translated names (besides the type name,
+// which is the untranslated one) and a desktop entry of the program's own.
 bool AssociateFileType(const std::string& extension, const std::string& typeName,
-                       const std::string& programPath, bool notify);
+                       const std::string& programPath, bool notify,
+                       const std::vector<TranslatedName>& translatedNames = {});
 // Removes the association made by AssociateFileType.
 bool RemoveFileTypeAssociation(const std::string& extension, bool notify);
 

@@ -111,6 +111,27 @@ std::vector<std::string> configDirs() {
     return searchFolders("XDG_CONFIG_DIRS", "/etc/xdg");
 }
 
+// Where the record of an association that only set a default lives (see associationRecord).
+std::string stateHome() {
+    const std::string stateHomeValue = environment("XDG_STATE_HOME");
+    if (isAbsolute(stateHomeValue))
+        return withoutTrailingSlashes(stateHomeValue);
+    const std::string home = homeFolder();
+    if (home.empty())
+        return {};
+    return (home == "/" ? std::string() : home) + "/.local/state";
+}
+
+// The folder that stands for "/" in the all-users autostart folder's path, without a trailing
+// slash (empty for "/" itself).
+std::string systemRoot() {
+    const std::string root = environment(kSystemRootVariable);
+    if (!isAbsolute(root))
+        return {};
+    const std::string folder = withoutTrailingSlashes(root);
+    return folder == "/" ? std::string() : folder;
+}
+
 std::vector<std::string> dataDirs() {
     return searchFolders("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
 }
@@ -393,11 +414,63 @@ std::vector<std::string> addToMimeapps(std::vector<Line>& lines, std::string_vie
     return addedGroups;
 }
 
+std::vector<std::string> setDefaultInMimeapps(std::vector<Line>& lines, std::string_view type,
+                                              std::string_view desktopId) {
+    if (setKey(lines, kDefaultsGroup, type, desktopId))
+        return {std::string(kDefaultsGroup)};
+    return {};
+}
+
 bool removeFromMimeapps(std::vector<Line>& lines, std::string_view type,
                         const std::vector<std::string>& ids) {
     const bool defaults = removeFromList(lines, kDefaultsGroup, type, ids);
     const bool added = removeFromList(lines, kAddedGroup, type, ids);
     return defaults || added;
+}
+
+bool removeDefaultFromMimeapps(std::vector<Line>& lines, std::string_view type,
+                               const std::vector<std::string>& ids) {
+    return removeFromList(lines, kDefaultsGroup, type, ids);
+}
+
+std::vector<std::string> preferredDesktopIds(const std::vector<AssociationFile>& files,
+                                             std::string_view type) {
+    std::vector<std::string> ids;
+    const auto add = [&](const std::vector<std::string>& found, const std::vector<std::string>& removed) {
+        for (const std::string& id : found) {
+            if (std::find(removed.begin(), removed.end(), id) == removed.end() &&
+                std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
+    };
+    const auto list = [&](const std::vector<Line>& lines, std::string_view group) {
+        return listValue(keyValue(lines, group, type).value_or(""));
+    };
+    std::vector<std::vector<Line>> parsed;
+    parsed.reserve(files.size());
+    for (const AssociationFile& file : files)
+        parsed.push_back(splitLines(file.content));
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].kind != AssociationFileKind::Cache)
+            add(list(parsed[i], kDefaultsGroup), {});
+    }
+    // A list's removals override what the lists after it add and what the entries themselves
+    // declare, never the defaults: a default may even name an entry that does not declare the
+    // type.
+    std::vector<std::string> removed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].kind != AssociationFileKind::List)
+            continue;
+        add(list(parsed[i], kAddedGroup), removed);
+        for (const std::string& id : list(parsed[i], kRemovedGroup))
+            removed.push_back(id);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].kind == AssociationFileKind::Cache)
+            add(list(parsed[i], kCacheGroup), removed);
+    }
+    return ids;
 }
 
 void dropEmptyGroups(std::vector<Line>& lines, const std::vector<std::string>& groups) {
@@ -698,7 +771,7 @@ bool removeFile(const fs::path& file) {
 
 std::string startupFolderOf(bool allUsers) {
     if (allUsers)
-        return configDirs().front() + "/autostart";
+        return systemRoot() + "/etc/xdg/autostart";
     const std::string base = userConfigBase();
     return base.empty() ? std::string() : base + "/autostart";
 }
@@ -746,12 +819,9 @@ std::string ownMimeType(std::string_view slug) {
     return "application/x-" + std::string(slug);
 }
 
-// The type that the compiled glob databases give files "*<extension>", the user's database
-// before the system's ones. A database that cannot be read counts as absent.
-std::optional<std::string> compiledGlobType(const std::string& extension) {
-    std::vector<std::string> folders{dataHome()};
-    for (const std::string& folder : dataDirs())
-        folders.push_back(folder);
+// The type that the compiled glob databases of the data folders give files "*<extension>". A
+// database that cannot be read counts as absent.
+std::optional<std::string> globTypeIn(const std::vector<std::string>& folders, const std::string& extension) {
     freedesktop::GlobLookup lookup("*" + extension);
     for (const std::string& folder : folders) {
         if (folder.empty())
@@ -760,6 +830,19 @@ std::optional<std::string> compiledGlobType(const std::string& extension) {
             lookup.add(*content);
     }
     return lookup.type();
+}
+
+// The user's database before the system's ones.
+std::optional<std::string> compiledGlobType(const std::string& extension) {
+    std::vector<std::string> folders{dataHome()};
+    for (const std::string& folder : dataDirs())
+        folders.push_back(folder);
+    return globTypeIn(folders, extension);
+}
+
+// The type that the installed packages give the extension, without the user's own types.
+std::optional<std::string> installedGlobType(const std::string& extension) {
+    return globTypeIn(dataDirs(), extension);
 }
 
 // The text of an attribute as we write it (no entities: the values we write need none).
@@ -794,23 +877,59 @@ std::string xmlEscaped(std::string_view text) {
     return escaped;
 }
 
-std::string mimePackage(const std::string& type, const std::string& typeName, const std::string& extension) {
+// A locale name as an xml:lang attribute can hold it as it is ("de", "zh_CN", "sr@latin").
+bool isLocaleName(std::string_view locale) {
+    return !locale.empty() && std::all_of(locale.begin(), locale.end(), [](char c) {
+        return isAlphanumericAscii(c) || c == '_' || c == '@' || c == '.' || c == '-';
+    });
+}
+
+std::string mimePackage(const std::string& type, const std::string& typeName, const std::string& extension,
+                        const std::vector<TranslatedName>& translatedNames) {
+    std::string comments = "    <comment>" + xmlEscaped(typeName) + "</comment>\n";
+    for (const TranslatedName& name : translatedNames) {
+        if (isLocaleName(name.locale) && !name.text.empty())
+            comments +=
+                "    <comment xml:lang=\"" + name.locale + "\">" + xmlEscaped(name.text) + "</comment>\n";
+    }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(kPackageMarker) +
            "\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
            "  <mime-type type=\"" +
-           type + "\">\n    <comment>" + xmlEscaped(typeName) + "</comment>\n    <glob pattern=\"*" +
-           extension + "\"/>\n  </mime-type>\n</mime-info>\n";
+           type + "\">\n" + comments + "    <glob pattern=\"*" + extension +
+           "\"/>\n  </mime-type>\n</mime-info>\n";
 }
 
-// What an association of the extension wrote into the user's data folder, found by marker.
+// An association that found the program's own type and desktop entry installed by a package
+// writes neither: it only makes that entry the default in mimeapps.list. This record, in the
+// user's state folder, is what says that the default (and any group header it needed) is ours
+// to remove again; without it a default that the user or the file manager set would be
+// indistinguishable from ours.
+constexpr std::string_view kRecordGroup = "File Association";
+constexpr std::string_view kRecordSuffix = ".association";
+
+std::string recordFolder() {
+    const std::string state = stateHome();
+    return state.empty() ? std::string() : state + "/Tevrano";
+}
+
+std::string associationRecord(const std::string& extension, const std::string& type,
+                              const std::string& desktopId, const std::vector<std::string>& addedGroups) {
+    return "[" + std::string(kRecordGroup) + "]\nExtension=" + extension + "\nType=" + type +
+           "\nDesktopId=" + desktopId + "\nMimeappsGroups=" + freedesktop::joinList(addedGroups) + "\n";
+}
+
+// What an association of the extension wrote into the user's data folder, found by marker, and
+// the records of associations that only set a default.
 struct OwnFiles {
     std::vector<fs::path> desktopEntries;
     std::vector<std::string> desktopIds;
     std::vector<fs::path> packages;
+    std::vector<fs::path> records;
+    std::vector<std::string> defaultIds;    // the installed entries that the records made defaults
     std::vector<std::string> declaredTypes; // by the packages
-    std::vector<std::string> types;         // declared by the packages or named by the entries
-    std::vector<std::string> addedGroups;   // mimeapps.list groups whose header the entries added
+    std::vector<std::string> types;         // declared by the packages, named by entries and records
+    std::vector<std::string> addedGroups;   // mimeapps.list groups whose header the association added
 };
 
 std::vector<fs::path> plainFilesIn(const fs::path& folder, std::string_view suffix) {
@@ -830,6 +949,13 @@ void addUnique(std::vector<std::string>& items, const std::string& item) {
         items.push_back(item);
 }
 
+void addAddedGroups(OwnFiles& own, std::string_view value) {
+    for (const std::string& group : listValue(value)) {
+        if (group == kDefaultsGroup || group == kAddedGroup)
+            addUnique(own.addedGroups, group);
+    }
+}
+
 OwnFiles ownFilesFor(const std::string& dataFolder, const std::string& extension) {
     OwnFiles own;
     for (const fs::path& file : plainFilesIn(utf8Path(dataFolder + "/applications"), kDesktopSuffix)) {
@@ -843,10 +969,21 @@ OwnFiles ownFilesFor(const std::string& dataFolder, const std::string& extension
         own.desktopIds.push_back(pathUtf8(file.filename()));
         for (const std::string& type : listValue(keyValue(lines, kDesktopGroup, "MimeType").value_or("")))
             addUnique(own.types, type);
-        for (const std::string& group :
-             listValue(keyValue(lines, kDesktopGroup, kAddedGroupsKey).value_or(""))) {
-            if (group == kDefaultsGroup || group == kAddedGroup)
-                addUnique(own.addedGroups, group);
+        addAddedGroups(own, keyValue(lines, kDesktopGroup, kAddedGroupsKey).value_or(""));
+    }
+    if (const std::string folder = recordFolder(); !folder.empty()) {
+        for (const fs::path& file : plainFilesIn(utf8Path(folder), kRecordSuffix)) {
+            const auto content = readConsultedFile(file);
+            if (!content)
+                continue;
+            const std::vector<Line> lines = splitLines(*content);
+            if (keyValue(lines, kRecordGroup, "Extension") != extension)
+                continue;
+            own.records.push_back(file);
+            if (const auto id = keyValue(lines, kRecordGroup, "DesktopId"); id && isPlainFileName(*id))
+                addUnique(own.defaultIds, *id);
+            addUnique(own.types, keyValue(lines, kRecordGroup, "Type").value_or(""));
+            addAddedGroups(own, keyValue(lines, kRecordGroup, "MimeappsGroups").value_or(""));
         }
     }
     for (const fs::path& file : plainFilesIn(utf8Path(dataFolder + "/mime/packages"), ".xml")) {
@@ -917,46 +1054,125 @@ std::optional<std::string> findDesktopEntry(std::string_view id) {
     return std::nullopt;
 }
 
-// The mimeapps.list files in the order in which they are consulted: per folder the
-// lists of the current desktops, then the common one; the user's configuration, the
-// system's configuration, then the lists that come with the installed applications.
-std::vector<std::string> mimeappsLists() {
+// The entry with the id as the desktop sees it: none when it is missing or when the entry that
+// stands for the id is marked as deleted (Hidden), which hides the ones further down too.
+std::optional<std::string> installedDesktopEntry(std::string_view id) {
+    auto content = findDesktopEntry(id);
+    if (content && keyValue(splitLines(*content), kDesktopGroup, "Hidden") == "true")
+        return std::nullopt;
+    return content;
+}
+
+// The files that name applications for types, in the order in which they are consulted: per
+// folder the lists of the current desktops, then the common one, and in an applications folder
+// the older defaults.list after them; the user's configuration, the system's configuration,
+// then the folders of the installed applications. The caches of those folders come last.
+std::vector<std::pair<freedesktop::AssociationFileKind, std::string>> associationFiles() {
+    using Kind = freedesktop::AssociationFileKind;
     std::vector<std::string> desktops;
     for (const std::string& desktop : split(environment("XDG_CURRENT_DESKTOP"), ':')) {
         if (!desktop.empty())
             desktops.push_back(lowerAscii(desktop));
     }
-    std::vector<std::string> folders;
+    std::vector<std::string> configFolders;
     if (const std::string base = userConfigBase(); !base.empty())
-        folders.push_back(base);
+        configFolders.push_back(base);
     for (const std::string& folder : configDirs())
-        folders.push_back(folder);
-    for (const std::string& folder : applicationFolders())
-        folders.push_back(folder);
+        configFolders.push_back(folder);
+    const std::vector<std::string> applications = applicationFolders();
 
-    std::vector<std::string> lists;
-    for (const std::string& folder : folders) {
+    std::vector<std::pair<Kind, std::string>> files;
+    const auto addLists = [&](const std::string& folder) {
         for (const std::string& desktop : desktops)
-            lists.push_back(folder + "/" + desktop + "-mimeapps.list");
-        lists.push_back(folder + "/mimeapps.list");
+            files.emplace_back(Kind::DesktopList, folder + "/" + desktop + "-mimeapps.list");
+        files.emplace_back(Kind::List, folder + "/mimeapps.list");
+    };
+    for (const std::string& folder : configFolders)
+        addLists(folder);
+    for (const std::string& folder : applications) {
+        addLists(folder);
+        files.emplace_back(Kind::Defaults, folder + "/defaults.list");
     }
-    return lists;
+    for (const std::string& folder : applications)
+        files.emplace_back(Kind::Cache, folder + "/mimeinfo.cache");
+    return files;
 }
 
-// The program of the type's default application: the first entry that is installed of the
-// first list that names one.
+// The program as the desktop starts it: a name without a folder is looked up in PATH.
+std::string programOnPath(const std::string& program) {
+    if (program.find('/') != std::string::npos)
+        return program;
+    std::error_code error;
+    for (const std::string& folder : split(environment("PATH"), ':')) {
+        if (!isAbsolute(folder))
+            continue;
+        const std::string candidate = withoutTrailingSlashes(folder) + "/" + program;
+        if (fs::is_regular_file(utf8Path(candidate), error) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return program;
+}
+
+std::optional<std::string> startedProgram(std::string_view entry) {
+    const auto program = freedesktop::programOfDesktopEntry(entry);
+    if (!program)
+        return std::nullopt;
+    return programOnPath(*program);
+}
+
+// The program of the type's default application: the first of the preferred entries that is
+// installed.
 std::optional<std::string> defaultProgram(const std::string& type) {
-    for (const std::string& list : mimeappsLists()) {
-        const auto content = readConsultedFile(utf8Path(list));
-        if (!content)
-            continue;
-        const auto value = keyValue(splitLines(*content), kDefaultsGroup, type);
-        if (!value)
-            continue;
-        for (const std::string& id : listValue(*value)) {
-            if (const auto entry = findDesktopEntry(id))
-                return freedesktop::programOfDesktopEntry(*entry);
+    std::vector<freedesktop::AssociationFile> files;
+    for (const auto& [kind, path] : associationFiles()) {
+        if (auto content = readConsultedFile(utf8Path(path)))
+            files.push_back({kind, std::move(*content)});
+    }
+    for (const std::string& id : freedesktop::preferredDesktopIds(files, type)) {
+        if (const auto entry = installedDesktopEntry(id))
+            return startedProgram(*entry);
+    }
+    return std::nullopt;
+}
+
+// Whether the two paths name one program file: the same text, or two names of one file (a
+// folder linked to another, such as /bin to /usr/bin).
+bool sameProgram(const std::string& first, const std::string& second) {
+    std::error_code error;
+    return first == second || (fs::equivalent(utf8Path(first), utf8Path(second), error) && !error);
+}
+
+// The id of an installed package's desktop entry that opens files of the type with the
+// program, or none. Only the system's folders are searched: an entry in the user's own folder
+// is not a package's. The id is taken only where the desktop finds that entry for it, not one
+// in a folder before it.
+std::optional<std::string> packagedDesktopId(const std::string& type, const std::string& programPath) {
+    std::vector<std::string> seen;
+    std::error_code error;
+    for (const std::string& data : dataDirs()) {
+        const fs::path folder = utf8Path(data + "/applications");
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+        for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+            const std::string relative = pathUtf8(it->path().lexically_relative(folder));
+            if (!relative.ends_with(kDesktopSuffix))
+                continue;
+            std::string id = relative;
+            std::replace(id.begin(), id.end(), '/', '-');
+            if (std::find(seen.begin(), seen.end(), id) != seen.end())
+                continue;
+            seen.push_back(id);
+            const auto entry = installedDesktopEntry(id);
+            if (!entry)
+                continue;
+            const std::vector<Line> lines = splitLines(*entry);
+            const auto types = listValue(keyValue(lines, kDesktopGroup, "MimeType").value_or(""));
+            if (keyValue(lines, kDesktopGroup, "Type") != "Application" ||
+                std::find(types.begin(), types.end(), type) == types.end())
+                continue;
+            if (const auto program = startedProgram(*entry); program && sameProgram(*program, programPath))
+                return id;
         }
+        error.clear();
     }
     return std::nullopt;
 }
@@ -1075,12 +1291,14 @@ bool createStartupEntry(bool allUsers, const std::string& name, const std::strin
                         "Type=Application\n"
                         "Name=" +
                         escapeValue(name) + "\nExec=" + execLine(programPath, words) + "\n";
+    entry += "TryExec=" + escapeValue(programPath) + "\n";
     const std::string programFolder = pathUtf8(utf8Path(programPath).parent_path());
     if (!programFolder.empty())
         entry += "Path=" + escapeValue(programFolder) + "\n";
     entry += "Icon=quillarc\n"
              "Terminal=false\n"
-             "X-GNOME-Autostart-enabled=true\n";
+             "X-GNOME-Autostart-enabled=true\n" +
+             std::string(kAutostartMarker) + "\n";
     return writeSharedFile(utf8Path(path), entry);
 }
 
@@ -1129,7 +1347,8 @@ std::optional<std::string> ReadAssociatedProgram(const std::string& extension) {
 }
 
 bool AssociateFileType(const std::string& extension, const std::string& typeName,
-                       const std::string& programPath, bool notify) {
+                       const std::string& programPath, bool notify,
+                       const std::vector<TranslatedName>& translatedNames) {
     const std::string normalized = normalizedExtension(extension);
     const std::string slug = slugOf(typeName);
     const std::string dataFolder = dataHome();
@@ -1147,44 +1366,70 @@ bool AssociateFileType(const std::string& extension, const std::string& typeName
 
     OwnFiles previous = ownFilesFor(dataFolder, normalized);
     // A type that another package already gives the extension is used as it is (".txt"
-    // stays text/plain for every other program); otherwise our package declares our own.
+    // stays text/plain for every other program), and so is our own type when the program's
+    // package is installed: a copy of ours in front of it would hide its translated names.
+    // Otherwise our package declares our own.
     const std::string ownType = ownMimeType(slug);
     const auto known = compiledGlobType(normalized);
-    const bool declareType = !known || *known == ownType ||
+    const bool knownIsOurs = !known || *known == ownType ||
                              std::find(previous.declaredTypes.begin(), previous.declaredTypes.end(),
                                        *known) != previous.declaredTypes.end();
+    const bool declareType = knownIsOurs && (!known || installedGlobType(normalized) != known);
     const std::string type = declareType ? ownType : *known;
-    const std::string desktopId = slug + std::string(kDesktopSuffix);
-    const fs::path desktopFile = utf8Path(dataFolder + "/applications/" + desktopId);
+    // Likewise a package's desktop entry that opens the type with this program: a second entry
+    // of ours would make file managers list the program twice.
+    const std::optional<std::string> packagedId = packagedDesktopId(type, programPath);
+    const std::string desktopId = packagedId.value_or(slug + std::string(kDesktopSuffix));
+    const fs::path desktopFile = utf8Path(dataFolder + "/applications/" + slug + std::string(kDesktopSuffix));
     const fs::path packageFile = utf8Path(dataFolder + "/mime/packages/" + slug + ".xml");
+    const std::string records = recordFolder();
+    const fs::path recordFile = utf8Path(records + "/" + slug + std::string(kRecordSuffix));
+    if (packagedId && records.empty())
+        return false;
 
     std::vector<Line> lines = splitLines(list.bytes);
-    // An association made before under another type name (the name may be translated) or
-    // for another type is replaced, not left behind to compete with this one; the group
-    // headers it added are ours to remove later all the same.
+    // An association made before under another type name (the name may be translated), for
+    // another type or in the other form is replaced, not left behind to compete with this one;
+    // the group headers it added are ours to remove later all the same.
     std::vector<std::string> staleIds = previous.desktopIds;
-    std::erase(staleIds, desktopId);
-    for (const std::string& previousType : previous.types)
-        removeFromMimeapps(lines, previousType, previousType == type ? staleIds : previous.desktopIds);
+    std::vector<std::string> staleDefaults = previous.defaultIds;
+    std::erase(packagedId ? staleDefaults : staleIds, desktopId);
+    for (const std::string& previousType : previous.types) {
+        const bool same = previousType == type;
+        removeFromMimeapps(lines, previousType, same ? staleIds : previous.desktopIds);
+        freedesktop::removeDefaultFromMimeapps(lines, previousType,
+                                               same ? staleDefaults : previous.defaultIds);
+    }
     std::vector<std::string> addedGroups = previous.addedGroups;
-    for (const std::string& group : addToMimeapps(lines, type, desktopId))
+    const std::vector<std::string> added = packagedId
+                                               ? freedesktop::setDefaultInMimeapps(lines, type, desktopId)
+                                               : addToMimeapps(lines, type, desktopId);
+    for (const std::string& group : added)
         addUnique(addedGroups, group);
-    std::erase(previous.desktopEntries, desktopFile);
+    if (packagedId)
+        std::erase(previous.records, recordFile);
+    else
+        std::erase(previous.desktopEntries, desktopFile);
     if (declareType)
         std::erase(previous.packages, packageFile);
 
     // The entry comes before the list, so that no default ever names an entry that is missing.
-    if (declareType && !writeSharedFile(packageFile, mimePackage(type, typeName, normalized)))
+    if (declareType &&
+        !writeSharedFile(packageFile, mimePackage(type, typeName, normalized, translatedNames)))
         return false;
-    if (!writeSharedFile(desktopFile,
-                         freedesktop::associationEntry(type, typeName, programPath, normalized, addedGroups)))
+    const bool written =
+        packagedId ? writeSharedFile(recordFile, associationRecord(normalized, type, desktopId, addedGroups),
+                                     kPrivateFilePermissions)
+                   : writeSharedFile(desktopFile, freedesktop::associationEntry(type, typeName, programPath,
+                                                                                normalized, addedGroups));
+    if (!written)
         return false;
     const std::string after = freedesktop::joinLines(lines);
     if (after != list.bytes && !writeMimeappsList(mimeapps, after))
         return false;
 
     bool removed = true;
-    for (const auto* files : {&previous.desktopEntries, &previous.packages}) {
+    for (const auto* files : {&previous.desktopEntries, &previous.packages, &previous.records}) {
         for (const fs::path& file : *files)
             removed = removeFile(file) && removed;
     }
@@ -1211,23 +1456,28 @@ bool RemoveFileTypeAssociation(const std::string& extension, bool notify) {
         return false;
     std::vector<Line> lines = splitLines(list.bytes);
     // Only our own default is ours to remove: a default that names another program, chosen
-    // after ours, stays, and so does the type that it may rely on.
+    // after ours, stays, and so does the type that it may rely on. A package's entry is the
+    // default by our doing only where a record says so.
+    const auto isOurs = [&](const std::string& id) {
+        return std::find(own.desktopIds.begin(), own.desktopIds.end(), id) != own.desktopIds.end() ||
+               std::find(own.defaultIds.begin(), own.defaultIds.end(), id) != own.defaultIds.end();
+    };
     const bool ourDefault = std::any_of(types.begin(), types.end(), [&](const std::string& type) {
         const auto ids = listValue(keyValue(lines, kDefaultsGroup, type).value_or(""));
-        return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
-            return std::find(own.desktopIds.begin(), own.desktopIds.end(), id) != own.desktopIds.end();
-        });
+        return std::any_of(ids.begin(), ids.end(), isOurs);
     });
     if (!ourDefault)
         return false;
 
-    for (const std::string& type : types)
+    for (const std::string& type : types) {
         removeFromMimeapps(lines, type, own.desktopIds);
+        freedesktop::removeDefaultFromMimeapps(lines, type, own.defaultIds);
+    }
     dropEmptyGroups(lines, own.addedGroups);
     if (!writeMimeappsList(mimeapps, freedesktop::joinLines(lines)))
         return false;
     bool removed = true;
-    for (const auto* files : {&own.desktopEntries, &own.packages}) {
+    for (const auto* files : {&own.desktopEntries, &own.packages, &own.records}) {
         for (const fs::path& file : *files)
             removed = removeFile(file) && removed;
     }

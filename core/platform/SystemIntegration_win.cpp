@@ -403,8 +403,9 @@ std::optional<std::string> ReadAssociatedProgram(const std::string& extension) {
     return utf8FromWide(program);
 }
 
+// The registry's type name has no translations: Explorer shows the one name.
 bool AssociateFileType(const std::string& extension, const std::string& typeName,
-                       const std::string& programPath, bool notify) {
+                       const std::string& programPath, bool notify, const std::vector<TranslatedName>&) {
     const std::wstring extensionName = extensionKey(extension);
     const std::wstring identifier = typeIdentifier(typeName);
     // An empty identifier would name the root of the classes and overwrite its default value.

@@ -2,6 +2,7 @@
 
 #include "core/language/Languages.h"
 #include "core/program/ProgramTexts.h"
+#include "core/program/SettingsFileType.h"
 #include "gui/layout/ControlArranger.h"
 #include "gui/settings/SettingsObject.h"
 #include "gui/settings/SystemIntegrationDialogs.h"
@@ -320,10 +321,10 @@ void SettingsDialog::buildSystemIntegrationPage() {
     };
     if (PaddingButton* button = section(QStringLiteral("fileassociations"), model.TabFileAssociations))
         connectClick(button, this, [&model] {
-            ShowFileAssociationsDialog(QString::fromStdString(model.ProgName), programFilePath(),
-                                       offeredFileTypes(model.FileExtensionSettings,
-                                                        model.ProgFileExtSettings(), Str(11),
-                                                        englishFrameworkText(11), model.FileExtensions));
+            ShowFileAssociationsDialog(
+                QString::fromStdString(model.ProgName), programFilePath(),
+                offeredFileTypes(model.FileExtensionSettings, model.ProgFileExtSettings(), Str(11),
+                                 englishFrameworkText(11), settingsFileTypeNames(), model.FileExtensions));
         });
     if (PaddingButton* button = section(QStringLiteral("programshortcut"), model.TabProgramShortCut))
         connectClick(button, this, [] {

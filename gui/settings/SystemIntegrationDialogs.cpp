@@ -185,17 +185,18 @@ std::vector<OfferedFileType> offeredFileTypes(bool fileExtensionSettings,
                                               const std::string& settingsExtension,
                                               const std::string& settingsDescription,
                                               const std::string& settingsTypeDescription,
+                                              const std::vector<TranslatedName>& settingsTypeNames,
                                               const std::vector<std::string>& fileExtensions) {
     std::vector<OfferedFileType> types;
     if (fileExtensionSettings)
-        types.push_back({settingsExtension, settingsDescription, settingsTypeDescription});
+        types.push_back({settingsExtension, settingsDescription, settingsTypeDescription, settingsTypeNames});
     for (const std::string& line : fileExtensions) {
         const auto bar = line.find('|');
         if (bar == std::string::npos)
             continue;
         const std::string description(trimBlanks(std::string_view(line).substr(bar + 1)));
         types.push_back(
-            {std::string(trimBlanks(std::string_view(line).substr(0, bar))), description, description});
+            {std::string(trimBlanks(std::string_view(line).substr(0, bar))), description, description, {}});
     }
     return types;
 }
@@ -327,7 +328,8 @@ void FileAssociationsDialog::associate(Row& row) {
             return;
     }
     const std::string typeName = programName_.toStdString() + " " + row.type.typeDescription;
-    const bool ok = AssociateFileType(row.type.extension, typeName, programPath_.toStdString(), true);
+    const bool ok = AssociateFileType(row.type.extension, typeName, programPath_.toStdString(), true,
+                                      row.type.translatedTypeNames);
     refreshRow(row);
     QString message = ok ? uiText(613) : uiText(614);
     message.replace(QStringLiteral("<EXT>"), extension);

@@ -5,6 +5,7 @@
 // (SystemIntegration.h, Autostart.h).
 
 #include "core/platform/Autostart.h"
+#include "core/platform/SystemIntegration.h"
 
 #include <QDialog>
 #include <QString>
@@ -66,6 +67,9 @@ struct OfferedFileType {
     // the type's identifier is made of it, and associating again in another language would
     // otherwise register a second type for the same extension.
     std::string typeDescription;
+    // The registered name (program name and type description) in other languages, for the
+    // desktops that show it in the user's language.
+    std::vector<TranslatedName> translatedTypeNames;
     friend bool operator==(const OfferedFileType&, const OfferedFileType&) = default;
 };
 
@@ -75,6 +79,7 @@ std::vector<OfferedFileType> offeredFileTypes(bool fileExtensionSettings,
                                               const std::string& settingsExtension,
                                               const std::string& settingsDescription,
                                               const std::string& settingsTypeDescription,
+                                              const std::vector<TranslatedName>& settingsTypeNames,
                                               const std::vector<std::string>& fileExtensions);
 // The English text of a framework string: the fixed part of registered type names.
 std::string englishFrameworkText(int id);

@@ -38,6 +38,7 @@ protected:
             "XDG_DATA_HOME=" + (home() / ".local" / "share").string(),
             "XDG_CACHE_HOME=" + (home() / ".cache").string(),
             "XDG_CONFIG_DIRS=" + (home() / "etc" / "xdg").string(),
+            "QUILLARC_SYSTEM_ROOT=" + home().string(),
         };
         entries.insert(entries.end(), extra.begin(), extra.end());
         return entries;

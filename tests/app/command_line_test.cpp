@@ -127,6 +127,7 @@ protected:
         put("XDG_DATA_HOME", home() / ".local" / "share");
         put("XDG_CACHE_HOME", home() / ".cache");
         put("XDG_CONFIG_DIRS", home() / "etc" / "xdg");
+        put("QUILLARC_SYSTEM_ROOT", home());
         put("XDG_RUNTIME_DIR", runtime());
         for (const auto& [name, value] : extra)
             environment.insert(QString::fromStdString(name), QString::fromStdString(value));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto value = fd::keyValue(lines, fd::kDefaultsGroup, "text/plain"))
         fd::listValue(*value);
     fd::programOfDesktopEntry(input);
+    // The same bytes as each kind of file that names applications: each id comes once.
+    const std::vector<std::string> preferred =
+        fd::preferredDesktopIds({{fd::AssociationFileKind::DesktopList, std::string(input)},
+                                 {fd::AssociationFileKind::List, std::string(input)},
+                                 {fd::AssociationFileKind::Defaults, std::string(input)},
+                                 {fd::AssociationFileKind::Cache, std::string(input)}},
+                                "text/plain");
+    check(std::set<std::string>(preferred.begin(), preferred.end()).size() == preferred.size());
     fd::GlobLookup globs("*.qks");
     globs.add(input);
     globs.add(input);

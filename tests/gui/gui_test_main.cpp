@@ -20,8 +20,10 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", root + "/.config");
     qputenv("XDG_DATA_HOME", root + "/.local/share");
     qputenv("XDG_CACHE_HOME", root + "/.cache");
+    qputenv("XDG_STATE_HOME", root + "/.local/state");
     // The all-users places (autostart entries) must not be the machine's own either.
     qputenv("XDG_CONFIG_DIRS", root + "/etc/xdg");
+    qputenv("QUILLARC_SYSTEM_ROOT", root);
     const QString runtime = home.path() + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -132,6 +132,16 @@ for library in libqt6widgets6 libqt6gui6 libqt6core6 libsodium23 libstdc++6 libc
     [[ ", $depends" =~ ", $library (>= "[^\)]+")" ]] || fail "Depends lacks a versioned $library: $depends"
 done
 
+# --- Maintainer scripts: only the postrm, executable, plain sh; what its purge removes is
+# tested against the program's own entries by autostart_purge_test.cpp.
+mkdir -p "$work/control"
+dpkg-deb -e "$deb" "$work/control" || fail "dpkg-deb cannot extract the control archive"
+for script in preinst postinst prerm; do
+    [ ! -e "$work/control/$script" ] || fail "the package has a $script"
+done
+[ "$(stat -c %a "$work/control/postrm" 2>/dev/null)" = 755 ] || fail "the postrm is missing or not mode 755"
+sh -n "$work/control/postrm" || fail "the postrm is not valid sh"
+
 # --- Contents: exactly these files, owned by root, with the usual modes.
 expected_files=$(sort <<LIST
 usr/bin/quillarc

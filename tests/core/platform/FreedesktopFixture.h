@@ -3,6 +3,7 @@
 // A home folder and XDG folders of their own for each test, and the freedesktop tools
 // (xdg-utils, shared-mime-info, desktop-file-utils) run as peers against them.
 
+#include "core/platform/SystemIntegration.h"
 #include "tests/support/TestFiles.h"
 
 #include <cstdint>
@@ -93,8 +94,11 @@ protected:
     ScopedEnv home{"HOME", temp.file("home")};
     ScopedEnv configHome{"XDG_CONFIG_HOME", temp.file("home/.config")};
     ScopedEnv dataHome{"XDG_DATA_HOME", temp.file("home/.local/share")};
+    ScopedEnv stateHome{"XDG_STATE_HOME", temp.file("home/.local/state")};
     ScopedEnv configDirs{"XDG_CONFIG_DIRS", temp.file("etc/xdg")};
     ScopedEnv dataDirs{"XDG_DATA_DIRS", temp.file("usr/share")};
+    // The all-users autostart folder is then temp/etc/xdg/autostart.
+    ScopedEnv systemRoot{kSystemRootVariable, pathUtf8(temp.path())};
     ScopedEnv currentDesktop{"XDG_CURRENT_DESKTOP", std::nullopt};
 
     fs::path path(std::string_view relative) const { return temp.path() / utf8Path(relative); }

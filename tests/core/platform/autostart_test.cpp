@@ -1,4 +1,5 @@
 #include "core/platform/Autostart.h"
+#include "core/platform/FreedesktopFiles.h"
 #include "core/platform/SystemIntegration.h"
 #include "tests/core/platform/FreedesktopFixture.h"
 
@@ -75,6 +76,32 @@ TEST_F(AutostartTest, EntriesStartTheProgramFromItsFolderAndEveryoneCanReadThem)
     EXPECT_THAT(readFile(entry(false, false)), HasSubstr("\nExec=" + program + "\n"));
 }
 
+// A session starts an entry only when its TryExec names a program that is there, so an entry
+// left behind by a program that was removed is passed over instead of failing at every log-on.
+// The value is the program path with the string escapes of desktop entries.
+TEST_F(AutostartTest, EntriesNameTheProgramInTryExecAndCarryTheMarker) {
+    const std::string base = temp.file("");
+    const std::string marker = kAutostartMarker;
+    const std::string markerKey = marker.substr(0, marker.find('='));
+    const std::string markerValue = marker.substr(marker.find('=') + 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {"opt/quillarc/quillarc", "opt/quillarc/quillarc"},
+        {"My Programs/quillarc", "My Programs/quillarc"},
+        {R"(back\slash/quillarc)", R"(back\\slash/quillarc)"},
+        {"tab\there and\nline/quillarc", R"(tab\there and\nline/quillarc)"},
+    };
+    for (const auto& [relative, escaped] : cases) {
+        for (const bool allUsers : {false, true}) {
+            SCOPED_TRACE(relative + (allUsers ? ", all users" : ", current user"));
+            ASSERT_TRUE(
+                ChangeAutostart("Quillarc", temp.file(relative), true, {AutostartMode::Normal, allUsers}));
+            const auto lines = freedesktop::splitLines(readFile(entry(allUsers, false)));
+            EXPECT_EQ(freedesktop::keyValue(lines, freedesktop::kDesktopGroup, "TryExec"), base + escaped);
+            EXPECT_EQ(freedesktop::keyValue(lines, freedesktop::kDesktopGroup, markerKey), markerValue);
+        }
+    }
+}
+
 TEST_F(AutostartTest, WithoutStartupEntriesThereIsNoAutostart) {
     // Freedesktop systems have no Run entries: only the shortcut mode can start the program.
     writeEntry(false, false);
@@ -102,7 +129,7 @@ TEST_F(AutostartTest, AnAllUsersFolderThatCannotBeWrittenChangesNothing) {
         SCOPED_TRACE(std::string(c.locked) + " " + ::testing::PrintToString(c.chosen));
         TempFolder place;
         ScopedEnv configHomeValue("XDG_CONFIG_HOME", place.file("config"));
-        ScopedEnv configDirsValue("XDG_CONFIG_DIRS", place.file("etc/xdg"));
+        ScopedEnv rootValue(kSystemRootVariable, pathUtf8(place.path()));
         writeEntry(false, false);
         fs::create_directories(place.path() / c.locked);
         if (c.allUsersEntry)

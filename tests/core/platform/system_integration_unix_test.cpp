@@ -36,24 +36,32 @@ protected:
     }
 };
 
-TEST_F(SystemIntegrationTest, StartupFoldersFollowTheXdgVariables) {
+// The user's folder follows XDG_CONFIG_HOME. The all-users folder is /etc/xdg/autostart, which
+// every session reads, whatever XDG_CONFIG_DIRS names first (Ubuntu sessions name
+// /etc/xdg/xdg-ubuntu, which the others never read); only the system root moves it.
+TEST_F(SystemIntegrationTest, UserStartupFolderFollowsXdgAndTheAllUsersOneIsEtcXdgAutostart) {
     struct Case {
         std::optional<std::string> configHome;
         std::optional<std::string> configDirs;
+        std::optional<std::string> root;
         std::string user;
         std::string allUsers;
     };
     const std::string t = temp.file("x");
     const Case cases[] = {
-        {std::nullopt, std::nullopt, temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
-        {"relative/config", "relative:" + t + "/a/:" + t + "/b", temp.file("home/.config/autostart"),
-         t + "/a/autostart"},
-        {t + "/config/", t + "/c", t + "/config/autostart", t + "/c/autostart"},
+        {std::nullopt, std::nullopt, std::nullopt, temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
+        {"relative/config", "relative:/etc/xdg/xdg-ubuntu:/etc/xdg", std::nullopt,
+         temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
+        {t + "/config/", t + "/c", t + "/root/", t + "/config/autostart", t + "/root/etc/xdg/autostart"},
+        {std::nullopt, t + "/c", "relative/root", temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
+        {std::nullopt, std::nullopt, "/", temp.file("home/.config/autostart"), "/etc/xdg/autostart"},
     };
     for (const Case& c : cases) {
         ScopedEnv configHomeValue("XDG_CONFIG_HOME", c.configHome);
         ScopedEnv configDirsValue("XDG_CONFIG_DIRS", c.configDirs);
-        SCOPED_TRACE(c.configHome.value_or("(unset)") + " | " + c.configDirs.value_or("(unset)"));
+        ScopedEnv rootValue(kSystemRootVariable, c.root);
+        SCOPED_TRACE(c.configHome.value_or("(unset)") + " | " + c.configDirs.value_or("(unset)") + " | " +
+                     c.root.value_or("(unset)"));
         EXPECT_EQ(startupFolder(false), c.user);
         EXPECT_EQ(startupFolder(true), c.allUsers);
         EXPECT_EQ(startupEntryPath(true, "QuillarcTray"), c.allUsers + "/QuillarcTray.desktop");
@@ -102,6 +110,8 @@ TEST_F(SystemIntegrationTest, DesktopFileValidateAcceptsEveryEntryWeWrite) {
 
 TEST_F(SystemIntegrationTest, ReadsTheProgramOfHandWrittenEntries) {
     writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    // No program of these names in PATH: the names come back as the entries give them.
+    ScopedEnv noPrograms("PATH", temp.file("no-programs"));
     const std::pair<std::string, std::string> cases[] = {
         {"gedit %U", "gedit"},
         {"/usr/bin/gedit --new-window %U", "/usr/bin/gedit"},
@@ -153,6 +163,92 @@ TEST_F(SystemIntegrationTest, DefaultIsTheFirstInstalledEntryOfTheFirstListThatN
     writeFile(path("home/.config/kde-mimeapps.list"),
               "[Default Applications]\ntext/x-fixture=vendor-sub-app.desktop\n");
     EXPECT_EQ(ReadAssociatedProgram(".fix"), "/opt/vendor-app");
+}
+
+// Where no list names a default, the desktop still opens the file: with the entry that an
+// older defaults.list names, else the most preferred entry associated with the type, by an
+// added association or by declaring the type itself (as the caches of the applications folders
+// list them, the system's package entries among them), less what a list removed.
+TEST_F(SystemIntegrationTest, WithoutADefaultTheDesktopFallsBackToDefaultsListsAddedAssociationsAndCaches) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::optional<std::string> program;
+    };
+    const std::string cache = "usr/share/applications/mimeinfo.cache";
+    const std::string userCache = "home/.local/share/applications/mimeinfo.cache";
+    const std::string list = "home/.config/mimeapps.list";
+    const Case cases[] = {
+        {"nothing names the type", {}, std::nullopt},
+        {"the system's cache",
+         {{cache, "[MIME Cache]\ntext/x-fixture=missing.desktop;pkg.desktop;\n"}},
+         "/opt/pkg"},
+        {"a system defaults.list before the cache",
+         {{"usr/share/applications/defaults.list", "[Default Applications]\ntext/x-fixture=other.desktop\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=pkg.desktop;\n"}},
+         "/opt/other"},
+        {"the user's added association before the cache",
+         {{list, "[Added Associations]\ntext/x-fixture=added.desktop;\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=pkg.desktop;\n"}},
+         "/opt/added"},
+        {"a default of the system before the user's added association",
+         {{list, "[Added Associations]\ntext/x-fixture=added.desktop;\n"},
+          {"usr/share/applications/mimeapps.list", "[Default Applications]\ntext/x-fixture=other.desktop\n"}},
+         "/opt/other"},
+        {"a removed association hides the cache's entry",
+         {{list, "[Removed Associations]\ntext/x-fixture=pkg.desktop;\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=pkg.desktop;other.desktop;\n"}},
+         "/opt/other"},
+        {"a removed association does not undo a default",
+         {{list, "[Removed Associations]\ntext/x-fixture=pkg.desktop;\n"},
+          {"usr/share/applications/defaults.list", "[Default Applications]\ntext/x-fixture=pkg.desktop\n"}},
+         "/opt/pkg"},
+        {"the user's cache before the system's",
+         {{userCache, "[MIME Cache]\ntext/x-fixture=added.desktop;\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=pkg.desktop;\n"}},
+         "/opt/added"},
+        {"an entry that the user deleted (Hidden) is not installed",
+         {{"home/.local/share/applications/other.desktop",
+           "[Desktop Entry]\nType=Application\nHidden=true\n"},
+          {cache, "[MIME Cache]\ntext/x-fixture=other.desktop;pkg.desktop;\n"}},
+         "/opt/pkg"},
+    };
+    writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path("home"));
+        fs::remove_all(path("usr/share/applications"));
+        for (const char* name : {"pkg", "other", "added"}) {
+            writeFile(path("usr/share/applications/" + std::string(name) + ".desktop"),
+                      "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=/opt/" + name +
+                          " %f\nMimeType=text/x-fixture;\n");
+        }
+        for (const auto& [file, content] : c.files)
+            writeFile(path(file), content);
+        EXPECT_EQ(ReadAssociatedProgram(".fix"), c.program);
+    }
+}
+
+// The desktop starts a program that an entry names without a folder from PATH, so that is the
+// program that opens the files: the first executable file of that name in a PATH folder.
+TEST_F(SystemIntegrationTest, AProgramNamedWithoutAFolderIsTheOneInPath) {
+    writeSystemGlobs("50:text/x-fixture:*.fix\n");
+    writeFile(path("not-executable/tool"), "#!/bin/sh\n");
+    const std::string tool = makeProgram("programs/tool");
+    fs::create_directories(path("programs/folder-only/tool"));
+    ScopedEnv programPath("PATH", "relative:" + temp.file("empty") + ":" + temp.file("not-executable") + ":" +
+                                      temp.file("programs/folder-only") + ":" + temp.file("programs/"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"tool %f", tool},
+        {"missing-tool %f", "missing-tool"},
+        {temp.file("elsewhere/tool") + " %f", temp.file("elsewhere/tool")},
+    };
+    for (const auto& [exec, program] : cases) {
+        SCOPED_TRACE(exec);
+        writeForeignEntry("other.desktop", exec);
+        writeFile(mimeapps(), "[Default Applications]\ntext/x-fixture=other.desktop\n");
+        EXPECT_EQ(ReadAssociatedProgram(".fix"), program);
+    }
 }
 
 TEST_F(SystemIntegrationTest, TypeComesFromTheGlobDatabasesWithoutShadowingOthers) {
@@ -482,6 +578,191 @@ TEST_F(SystemIntegrationTest, AnotherProgramsDefaultIsReadAndReplacedButNotRemov
     EXPECT_FALSE(RemoveFileTypeAssociation(".qks", false));
     EXPECT_TRUE(fs::exists(ourEntry()));
     EXPECT_EQ(ReadAssociatedProgram(".qks"), "/opt/Other/other");
+}
+
+// What the program's package installs: its type for "*.qks" in the system's glob database and
+// a desktop entry that opens the type with "quillarc" from PATH.
+class InstalledPackageTest : public SystemIntegrationTest {
+protected:
+    const std::string program = makeProgram("bin/quillarc");
+    ScopedEnv programs{"PATH", temp.file("bin")};
+    static constexpr const char* kPackageId = "com.tevrano.Quillarc.desktop";
+
+    fs::path packageEntry() const { return path("usr/share/applications") / kPackageId; }
+    fs::path recordFolder() const { return path("home/.local/state/Tevrano"); }
+
+    void installPackage(std::string_view exec = "quillarc %f") const {
+        writeSystemGlobs("50:application/x-quillarc-settings:*.qks\n");
+        writeFile(packageEntry(), "[Desktop Entry]\nType=Application\nName=Quillarc\nExec=" +
+                                      std::string(exec) + "\nMimeType=application/x-quillarc-settings;\n");
+    }
+    void removePackage() const { fs::remove_all(path("usr/share")); }
+
+    bool associate() const { return AssociateFileType(".qks", "Quillarc Settings", program, false); }
+    std::string userDefault() const {
+        return freedesktop::keyValue(freedesktop::splitLines(readFile(mimeapps())),
+                                     freedesktop::kDefaultsGroup, kOurType)
+            .value_or("");
+    }
+    bool recordsLeft() const { return fs::exists(recordFolder()) && !fs::is_empty(recordFolder()); }
+};
+
+// The package's type keeps its translated names and its entry is the one the file manager
+// lists: the association writes neither a type nor an entry of its own, only the default, and
+// taking it away gives the list back byte for byte.
+TEST_F(InstalledPackageTest, TheAssociationOnlyMakesThePackagesEntryTheDefault) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"no list", ""},
+        {"no headers, no line end at the end", "# chosen by hand"},
+        {"empty headers", "[Default Applications]\n[Added Associations]\n"},
+        {"CRLF", "[Added Associations]\r\napplication/x-quillarc-settings=other.desktop;\r\n"},
+    };
+    installPackage();
+    writeForeignEntry("other.desktop", "/opt/other %f");
+    for (const auto& [name, original] : cases) {
+        SCOPED_TRACE(name);
+        writeFile(mimeapps(), original);
+        ASSERT_TRUE(associate());
+        EXPECT_FALSE(fs::exists(ourEntry()));
+        EXPECT_FALSE(fs::exists(ourPackage()));
+        EXPECT_EQ(userDefault(), kPackageId);
+        EXPECT_EQ(
+            freedesktop::keyValue(freedesktop::splitLines(readFile(mimeapps())), freedesktop::kAddedGroup,
+                                  kOurType),
+            freedesktop::keyValue(freedesktop::splitLines(original), freedesktop::kAddedGroup, kOurType))
+            << "the entry declares the type itself";
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+        ASSERT_TRUE(associate()) << "associating twice changes nothing";
+
+        ASSERT_TRUE(RemoveFileTypeAssociation(".qks", false));
+        EXPECT_EQ(readFile(mimeapps()), original);
+        EXPECT_FALSE(recordsLeft());
+        EXPECT_TRUE(fs::exists(packageEntry()));
+    }
+}
+
+// Only a package's entry that opens the type with this very program stands in for ours.
+TEST_F(InstalledPackageTest, OnlyAnInstalledEntryThatOpensTheTypeWithThisProgramIsUsed) {
+    struct Case {
+        const char* name;
+        std::string exec;
+        std::function<void()> change;
+        std::string defaultId;
+    };
+    const Case cases[] = {
+        {"the program from PATH", "quillarc %f", [] {}, kPackageId},
+        {"the program by its path", program + " %f", [] {}, kPackageId},
+        {"another program", "/opt/other/quillarc %f", [] {}, "quillarc-settings.desktop"},
+        {"an entry without the type", "quillarc %f",
+         [&] {
+             writeFile(packageEntry(), "[Desktop Entry]\nType=Application\nName=Quillarc\nExec=quillarc\n"
+                                       "MimeType=text/plain;\n");
+         },
+         "quillarc-settings.desktop"},
+        {"an entry that the user deleted", "quillarc %f",
+         [&] {
+             writeFile(path("home/.local/share/applications") / kPackageId,
+                       "[Desktop Entry]\nType=Application\nHidden=true\n");
+         },
+         "quillarc-settings.desktop"},
+        {"an entry in the user's own folder only", "quillarc %f",
+         [&] {
+             writeFile(path("home/.local/share/applications/quillarc-copy.desktop"),
+                       readFile(packageEntry()));
+             fs::remove(packageEntry());
+         },
+         "quillarc-settings.desktop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path("home"));
+        removePackage();
+        installPackage(c.exec);
+        c.change();
+        ASSERT_TRUE(associate());
+        EXPECT_EQ(userDefault(), c.defaultId);
+        EXPECT_EQ(fs::exists(ourEntry()), c.defaultId != kPackageId);
+        EXPECT_FALSE(fs::exists(ourPackage())) << "the package's type is installed in every case";
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+        ASSERT_TRUE(RemoveFileTypeAssociation(".qks", false));
+        EXPECT_FALSE(fs::exists(ourEntry()));
+        EXPECT_FALSE(recordsLeft());
+    }
+}
+
+// Associating again after the package came or went replaces what the earlier association
+// wrote with the other form, and removing it still gives back the list as it was.
+TEST_F(InstalledPackageTest, AssociatingAgainFollowsThePackageComingAndGoing) {
+    const std::string original = "[Default Applications]\ntext/plain=gedit.desktop\n";
+    for (const bool installedFirst : {false, true}) {
+        SCOPED_TRACE(installedFirst ? "installed, then removed" : "installed later");
+        fs::remove_all(path("home"));
+        removePackage();
+        writeFile(mimeapps(), original);
+        if (installedFirst)
+            installPackage();
+        ASSERT_TRUE(associate());
+        EXPECT_EQ(fs::exists(ourEntry()), !installedFirst);
+        EXPECT_EQ(recordsLeft(), installedFirst);
+
+        if (installedFirst)
+            removePackage();
+        else
+            installPackage();
+        ASSERT_TRUE(associate());
+        EXPECT_EQ(fs::exists(ourEntry()), installedFirst);
+        EXPECT_EQ(fs::exists(ourPackage()), installedFirst);
+        EXPECT_EQ(recordsLeft(), !installedFirst);
+        EXPECT_EQ(userDefault(), installedFirst ? "quillarc-settings.desktop" : kPackageId);
+        EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+
+        ASSERT_TRUE(RemoveFileTypeAssociation(".qks", false));
+        EXPECT_EQ(readFile(mimeapps()), original);
+        EXPECT_FALSE(fs::exists(ourEntry()));
+        EXPECT_FALSE(fs::exists(ourPackage()));
+        EXPECT_FALSE(recordsLeft());
+    }
+}
+
+// A default that names the package's entry without a record of ours was set by the user or
+// another program: removing "our" association leaves it.
+TEST_F(InstalledPackageTest, APackageDefaultThatQuillarcDidNotSetIsNotRemoved) {
+    installPackage();
+    const std::string list =
+        "[Default Applications]\napplication/x-quillarc-settings=com.tevrano.Quillarc.desktop\n";
+    writeFile(mimeapps(), list);
+    EXPECT_EQ(ReadAssociatedProgram(".qks"), program);
+    EXPECT_FALSE(RemoveFileTypeAssociation(".qks", false));
+    EXPECT_EQ(readFile(mimeapps()), list);
+}
+
+// Without the package, the user's own type carries the type name in every language it is given
+// in, escaped for XML; a locale that an attribute could not hold as it is, or an empty name,
+// is left out.
+TEST_F(SystemIntegrationTest, TheUsersOwnTypeCarriesTheTranslatedNames) {
+    const std::string program = makeProgram("bin/quillarc");
+    const std::vector<TranslatedName> names = {
+        {"de", "Quillarek-Einstellungen"},
+        {"zh_CN", "Quillarc 设置"},
+        {"fr", "Paramètres & <réglages>"},
+        {"x\" onload=\"", "Injected"},
+        {"pl", ""},
+    };
+    ASSERT_TRUE(AssociateFileType(".qks", "Quillarc Settings", program, true, names));
+    const std::string package = readFile(ourPackage());
+    EXPECT_THAT(package,
+                HasSubstr("    <comment>Quillarc Settings</comment>\n"
+                          "    <comment xml:lang=\"de\">Quillarek-Einstellungen</comment>\n"
+                          "    <comment xml:lang=\"zh_CN\">Quillarc 设置</comment>\n"
+                          "    <comment xml:lang=\"fr\">Paramètres &amp; &lt;réglages&gt;</comment>\n"
+                          "    <glob pattern=\"*.qks\"/>\n"));
+    EXPECT_THAT(package, Not(HasSubstr("Injected")));
+    EXPECT_THAT(package, Not(HasSubstr("xml:lang=\"pl\"")));
+    if (hasTool("update-mime-database")) {
+        // The desktop's own compiler takes the names over into the type it shows.
+        EXPECT_THAT(readFile(path("home/.local/share/mime") / (std::string(kOurType) + ".xml")),
+                    HasSubstr("<comment xml:lang=\"zh_CN\">Quillarc 设置</comment>"));
+    }
 }
 
 TEST_F(SystemIntegrationTest, AssociatingUnderAnotherTypeNameReplacesTheEarlierAssociation) {

@@ -36,7 +36,10 @@ protected:
     SystemIntegrationDialogsTest()
         : configHome_("XDG_CONFIG_HOME", folder_.file("config")),
           configDirs_("XDG_CONFIG_DIRS", folder_.file("etc/xdg")),
-          dataHome_("XDG_DATA_HOME", folder_.file("data")), desktop_("XDG_CURRENT_DESKTOP", std::nullopt) {
+          systemRoot_(kSystemRootVariable, folder_.file("")),
+          dataHome_("XDG_DATA_HOME", folder_.file("data")),
+          dataDirs_("XDG_DATA_DIRS", folder_.file("usr/share")),
+          stateHome_("XDG_STATE_HOME", folder_.file("state")), desktop_("XDG_CURRENT_DESKTOP", std::nullopt) {
         LoadLanguage(0);
         SettingsModel& model = settings.model();
         model.ProgName = "Quillarc";
@@ -67,7 +70,10 @@ protected:
     test::TempFolder folder_;
     test::ScopedEnv configHome_;
     test::ScopedEnv configDirs_;
+    test::ScopedEnv systemRoot_;
     test::ScopedEnv dataHome_;
+    test::ScopedEnv dataDirs_;
+    test::ScopedEnv stateHome_;
     test::ScopedEnv desktop_;
     SettingsObject settings;
     std::vector<ShownBox> boxes;
@@ -244,6 +250,30 @@ TEST_F(SystemIntegrationDialogsTest, AssociateAndDeleteTheSettingsExtension) {
     EXPECT_FALSE(ReadAssociatedProgram("qks").has_value());
 }
 
+// The installed package makes this program the default for settings files through the cache
+// of its applications folder before the user associates anything; the dialog says what the
+// desktop will do.
+TEST_F(SystemIntegrationDialogsTest, ThePackagesOwnDefaultShowsAsAssociated) {
+    const fs::path program = programPath();
+    test::ScopedEnv path("PATH", program.parent_path().string() + ":/usr/bin:/bin");
+    const fs::path applications = folder_.path() / "usr/share/applications";
+    test::writeFile(folder_.path() / "usr/share/mime/globs2", "50:application/x-quillarc-settings:*.qks\n");
+    test::writeFile(applications / "com.tevrano.Quillarc.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Quillarc\nExec=" + program.filename().string() +
+                        " %f\nMimeType=application/x-quillarc-settings;\n");
+    test::writeFile(applications / "mimeinfo.cache",
+                    "[MIME Cache]\napplication/x-quillarc-settings=com.tevrano.Quillarc.desktop;\n");
+    std::vector<Row> rows;
+    onDialog = [&](QDialog& dialog) {
+        rows.push_back(shownRow(dialog));
+        return int(QDialog::Accepted);
+    };
+    click("bt_fileassociations");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, kAssociated);
+    EXPECT_FALSE(rows[0].associateShown);
+}
+
 TEST_F(SystemIntegrationDialogsTest, TheRegisteredTypeDoesNotDependOnTheLanguage) {
     LoadLanguage(1);
     onDialog = [&](QDialog& dialog) {
@@ -257,6 +287,12 @@ TEST_F(SystemIntegrationDialogsTest, TheRegisteredTypeDoesNotDependOnTheLanguage
     EXPECT_NE(
         test::readFile(folder_.path() / "config/mimeapps.list").find("application/x-quillarc-settings="),
         std::string::npos);
+    // The type is named in English and in every other language, whichever the program ran in.
+    const std::string package = test::readFile(folder_.path() / "data/mime/packages/quillarc-settings.xml");
+    for (const char* comment : {"<comment>Quillarc Settings</comment>",
+                                "<comment xml:lang=\"de\">Quillarek-Einstellungen</comment>",
+                                "<comment xml:lang=\"zh_CN\">Quillarc 设置</comment>"})
+        EXPECT_NE(package.find(comment), std::string::npos) << comment;
 }
 
 TEST_F(SystemIntegrationDialogsTest, AnotherProgramIsNamedAndReplacedOnlyAfterYes) {
@@ -371,12 +407,14 @@ TEST_F(SystemIntegrationDialogsTest, AnUnreadableMimeappsListEndsInTheFailureMes
 }
 
 TEST(OfferedFileTypes, SettingsExtensionFirstThenLinesWithABar) {
-    EXPECT_EQ(offeredFileTypes(true, "qks", "Einstellungen", "Settings",
+    const std::vector<TranslatedName> names = {{"de", "Quillarek-Einstellungen"}, {"zh_CN", "Quillarc 设置"}};
+    EXPECT_EQ(offeredFileTypes(true, "qks", "Einstellungen", "Settings", names,
                                {"txt | Text File", "no bar here", " md|Markdown |x "}),
-              (std::vector<OfferedFileType>{{"qks", "Einstellungen", "Settings"},
-                                            {"txt", "Text File", "Text File"},
-                                            {"md", "Markdown |x", "Markdown |x"}}));
-    EXPECT_EQ(offeredFileTypes(false, "qks", "Settings", "Settings", {}), std::vector<OfferedFileType>{});
+              (std::vector<OfferedFileType>{{"qks", "Einstellungen", "Settings", names},
+                                            {"txt", "Text File", "Text File", {}},
+                                            {"md", "Markdown |x", "Markdown |x", {}}}));
+    EXPECT_EQ(offeredFileTypes(false, "qks", "Settings", "Settings", names, {}),
+              std::vector<OfferedFileType>{});
     EXPECT_EQ(englishFrameworkText(11), "Settings");
 }
 

@@ -81,6 +81,7 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("etc/xdg")));
+        environment.insert(QStringLiteral("QUILLARC_SYSTEM_ROOT"), home.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
 
