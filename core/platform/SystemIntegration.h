@@ -99,5 +99,9 @@ bool AssociateFileType(const std::string& extension, const std::string& typeName
                        const std::vector<TranslatedName>& translatedNames = {});
 // Removes the association made by AssociateFileType.
 bool RemoveFileTypeAssociation(const std::string& extension, bool notify);
+// Whether RemoveFileTypeAssociation has anything of the program's to remove. Freedesktop: not
+// where the program opens the files only because an installed package makes it the default;
+// that is the system's choice, changed in the desktop's own settings.
+bool FileTypeAssociationRemovable(const std::string& extension);
 
 } // namespace quillarc

@@ -1438,36 +1438,68 @@ bool AssociateFileType(const std::string& extension, const std::string& typeName
     return removed;
 }
 
-bool RemoveFileTypeAssociation(const std::string& extension, bool notify) {
+namespace {
+
+// What RemoveFileTypeAssociation works on: the user's mimeapps.list and the program's own files
+// for the extension, when the user's default for its type is the program's doing.
+struct OwnAssociation {
+    std::string dataFolder;
+    OwnFiles own;
+    std::vector<std::string> types;
+    fs::path mimeapps;
+    std::vector<Line> lines;
+};
+
+std::optional<OwnAssociation> ownAssociation(const std::string& extension) {
     const std::string normalized = normalizedExtension(extension);
-    const std::string dataFolder = dataHome();
+    OwnAssociation found;
+    found.dataFolder = dataHome();
     const std::string configFolder = userConfigBase();
-    if (!isUsableExtension(normalized) || dataFolder.empty() || configFolder.empty())
-        return false;
+    if (!isUsableExtension(normalized) || found.dataFolder.empty() || configFolder.empty())
+        return std::nullopt;
 
-    const OwnFiles own = ownFilesFor(dataFolder, normalized);
-    std::vector<std::string> types = own.types;
+    found.own = ownFilesFor(found.dataFolder, normalized);
+    found.types = found.own.types;
     if (const auto type = mimeTypeOf(normalized))
-        addUnique(types, *type);
+        addUnique(found.types, *type);
 
-    const fs::path mimeapps = utf8Path(configFolder + "/mimeapps.list");
-    const FileContent list = readRegularFile(mimeapps);
+    found.mimeapps = utf8Path(configFolder + "/mimeapps.list");
+    const FileContent list = readRegularFile(found.mimeapps);
     if (list.status != ReadStatus::Read)
-        return false;
-    std::vector<Line> lines = splitLines(list.bytes);
+        return std::nullopt;
+    found.lines = splitLines(list.bytes);
     // Only our own default is ours to remove: a default that names another program, chosen
     // after ours, stays, and so does the type that it may rely on. A package's entry is the
     // default by our doing only where a record says so.
+    const OwnFiles& own = found.own;
     const auto isOurs = [&](const std::string& id) {
         return std::find(own.desktopIds.begin(), own.desktopIds.end(), id) != own.desktopIds.end() ||
                std::find(own.defaultIds.begin(), own.defaultIds.end(), id) != own.defaultIds.end();
     };
-    const bool ourDefault = std::any_of(types.begin(), types.end(), [&](const std::string& type) {
-        const auto ids = listValue(keyValue(lines, kDefaultsGroup, type).value_or(""));
+    const bool ourDefault = std::any_of(found.types.begin(), found.types.end(), [&](const std::string& type) {
+        const auto ids = listValue(keyValue(found.lines, kDefaultsGroup, type).value_or(""));
         return std::any_of(ids.begin(), ids.end(), isOurs);
     });
     if (!ourDefault)
+        return std::nullopt;
+    return found;
+}
+
+} // namespace
+
+bool FileTypeAssociationRemovable(const std::string& extension) {
+    return ownAssociation(extension).has_value();
+}
+
+bool RemoveFileTypeAssociation(const std::string& extension, bool notify) {
+    std::optional<OwnAssociation> found = ownAssociation(extension);
+    if (!found)
         return false;
+    const std::string& dataFolder = found->dataFolder;
+    const OwnFiles& own = found->own;
+    const std::vector<std::string>& types = found->types;
+    const fs::path& mimeapps = found->mimeapps;
+    std::vector<Line>& lines = found->lines;
 
     for (const std::string& type : types) {
         removeFromMimeapps(lines, type, own.desktopIds);

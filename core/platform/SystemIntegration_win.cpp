@@ -432,6 +432,15 @@ bool AssociateFileType(const std::string& extension, const std::string& typeName
     return true;
 }
 
+bool FileTypeAssociationRemovable(const std::string& extension) {
+    // The class keys are written by the program alone, so what is there is its own.
+    const std::wstring extensionName = extensionKey(extension);
+    if (extensionName.empty())
+        return false;
+    const auto identifier = readTypeIdentifier(extensionName);
+    return identifier && keyExists(HKEY_CLASSES_ROOT, *identifier);
+}
+
 bool RemoveFileTypeAssociation(const std::string& extension, bool notify) {
     const std::wstring extensionName = extensionKey(extension);
     if (extensionName.empty())

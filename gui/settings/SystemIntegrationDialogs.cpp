@@ -302,7 +302,9 @@ void FileAssociationsDialog::refreshRow(Row& row) {
     row.status->setText(uiText(234) + QStringLiteral(":\t") + lowerExtension(row) + QLatin1Char('\n') +
                         uiText(191) + QStringLiteral(": \t") + state);
     row.associate->setVisible(status != AssociationStatus::Associated);
-    row.remove->setVisible(status == AssociationStatus::Associated);
+    // Associated by an installed package alone, there is nothing of ours to delete.
+    row.remove->setVisible(status == AssociationStatus::Associated &&
+                           FileTypeAssociationRemovable(row.type.extension));
 }
 
 void FileAssociationsDialog::AssociateButtonClick() {

@@ -272,6 +272,7 @@ TEST_F(SystemIntegrationDialogsTest, ThePackagesOwnDefaultShowsAsAssociated) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].status, kAssociated);
     EXPECT_FALSE(rows[0].associateShown);
+    EXPECT_FALSE(rows[0].deleteShown) << "nothing of the program's own to delete";
 }
 
 TEST_F(SystemIntegrationDialogsTest, TheRegisteredTypeDoesNotDependOnTheLanguage) {
