@@ -32,7 +32,13 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// "11111 abacus" → "abacus": lists made for dice carry the number that the throws give.
+std::string_view withoutLeadingBlanks(std::string_view text) {
+    return text.substr(std::min(text.size(), text.find_first_not_of(kBlanks)));
+}
+
+// "11111 abacus" → "abacus": lists made for dice carry the number that the throws give. The
+// blank after the number is what tells it from a word of digits, so a line is looked at before
+// its trailing blanks go: "11111<TAB>" is a number whose word is missing, not the word "11111".
 std::string_view withoutDiceNumber(std::string_view line) {
     std::size_t digits = 0;
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') {
@@ -107,7 +113,7 @@ std::vector<std::string> parseWords(std::string_view text) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        const std::string_view word = withoutDiceNumber(trimBlanks(line));
+        const std::string_view word = trimBlanks(withoutDiceNumber(withoutLeadingBlanks(line)));
         if (word.empty() || !isUsableWord(word) || !seen.insert(word).second) {
             continue;
         }

@@ -21,7 +21,7 @@ enum class BuiltInWordList {
 
 // Reads a word list: UTF-8 text, one word a line (LF or CR LF, a byte-order mark skipped). A dice
 // number at the start of a line (digits, then a blank or tab) is not part of the word, and blanks
-// around the word are dropped. Blank lines, repeated words (the first one keeps its place) and
+// around the word are dropped; a dice number without a word is a line without a word. Blank lines, repeated words (the first one keeps its place) and
 // lines with ill-formed UTF-8 or control characters are left out. Replaces words and gives true
 // when at least two distinct words remain; otherwise leaves words as they were and gives false.
 bool parseWordList(std::string_view text, std::vector<std::string>& words);
