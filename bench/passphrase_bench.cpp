@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -86,7 +85,7 @@ const std::string& largeWordListFile() {
 void BM_LoadLargeWordList(benchmark::State& state) {
     const std::string& path = largeWordListFile();
     for (auto _ : state) {
-        std::vector<std::string> words;
+        quillarc::WordList words;
         if (!quillarc::readWordListFile(path, words)) {
             state.SkipWithError("the list was refused");
             return;

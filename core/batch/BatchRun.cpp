@@ -6,6 +6,7 @@
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RulePasswordGenerator.h"
 #include "core/generator/StrengthTarget.h"
+#include "core/generator/WordList.h"
 #include "core/password/PasswordSettings.h"
 #include "core/program/CommandLine.h"
 #include "core/program/ProgramIdentity.h"
@@ -26,6 +27,34 @@ int printEntropy(double bits, std::FILE* out, std::FILE* err) {
     if (std::fprintf(out, "%.2f\n", bits) < 0 || std::fflush(out) != 0)
         return reportError(err, "quillarc: cannot write the figure", kExitFailure);
     return 0;
+}
+
+// Why a word-list file is refused, for standard error.
+std::string wordListRefusal(const std::string& path, const WordListRead& read) {
+    std::string reason;
+    switch (read.fault) {
+    case WordListFault::None:
+    case WordListFault::Unreadable:
+        reason = "it cannot be read";
+        break;
+    case WordListFault::Missing:
+        reason = "it does not exist";
+        break;
+    case WordListFault::NotAFile:
+        reason = "it is not a file";
+        break;
+    case WordListFault::TooLarge:
+        reason = "it is larger than " + std::to_string(kMaxWordListFileBytes >> 20) + " MiB";
+        break;
+    case WordListFault::TooFewWords:
+        reason = "it holds fewer than two different words";
+        break;
+    case WordListFault::WordTooLong:
+        reason = "line " + std::to_string(read.line) + " holds a word of more than " +
+                 std::to_string(kMaxWordCharacters) + " characters";
+        break;
+    }
+    return "quillarc: cannot use the word list " + path + ": " + reason;
 }
 
 // A batch run shows nothing and saves nothing; it only keeps what a loaded file sets in the
@@ -171,9 +200,8 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
     if (words) {
         PassphraseGenerator generator;
         WordListInUse inUse;
-        if (!configurePassphraseGenerator(generator, switches, settings, inUse))
-            return reportError(err, "quillarc: cannot use the word list: " + settings.wordListFile,
-                               kExitUsageError);
+        if (const WordListRead read = configurePassphraseGenerator(generator, switches, settings, inUse); !read)
+            return reportError(err, wordListRefusal(settings.wordListFile, read), kExitUsageError);
         if (request.words)
             generator.WordCount = *request.words;
         if (request.bits) {

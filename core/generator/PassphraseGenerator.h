@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/generator/PasswordGenerator.h"
+#include "core/generator/WordList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +19,6 @@ enum class BuiltInWordList {
     English, // the Electronic Frontier Foundation's large list, 7,776 words
     German,  // Uli Fouquet's German list, 7,776 words
 };
-
-// Reads a word list: UTF-8 text, one word a line (LF or CR LF, a byte-order mark skipped). A dice
-// number at the start of a line (digits, then a blank or tab) is not part of the word, and blanks
-// around the word are dropped; a dice number without a word is a line without a word. Blank lines, repeated words (the first one keeps its place) and
-// lines with ill-formed UTF-8 or control characters are left out. Replaces words and gives true
-// when at least two distinct words remain; otherwise leaves words as they were and gives false.
-bool parseWordList(std::string_view text, std::vector<std::string>& words);
-
-// parseWordList on a regular file of at most kMaxWordListFileBytes; false (words unchanged) for
-// a missing, unreadable, special or larger file as for a list with too few words.
-bool readWordListFile(const std::string& utf8Path, std::vector<std::string>& words);
-inline constexpr std::uintmax_t kMaxWordListFileBytes = std::uintmax_t{16} << 20;
 
 // Turns a word list into random passphrases: WordCount words drawn uniformly and independently
 // from the list, joined by Separator. A sibling of PasswordGenerator that fails the same way: an empty
@@ -54,10 +43,10 @@ public:
 
     // Draws from a built-in list: shared static data, nothing is copied.
     void UseBuiltInList(BuiltInWordList list);
-    // Draws from the given list (as parseWordList makes it). Empty and repeated words are left
-    // out, so that every word is as likely as the entropy figure says; a list with fewer than two
-    // words that remain is ignored and the current list stays.
-    void UseWords(std::vector<std::string> words);
+    // Draws from the given list (as parseWordList makes it): its words are distinct, so that
+    // every word is as likely as the entropy figure says. A list with fewer than two words is
+    // ignored and the current list stays.
+    void UseWords(WordList words);
     std::size_t ListSize() const;
     // The word at the given place of the current list (index < ListSize()).
     std::string_view WordAt(std::size_t index) const;
@@ -77,7 +66,7 @@ private:
 
     RandomSource& random_;
     std::span<const std::string_view> builtIn_;
-    std::vector<std::string> ownWords_;
+    WordList ownWords_;
     bool usesOwnWords_ = false;
     GenerationFailure failure_ = GenerationFailure::None;
 };

@@ -296,8 +296,8 @@ std::int32_t wordCountOf(const PasswordSwitches& switches) {
     return readIntegerText(switches.words, count) ? count : kDefaultWordCount;
 }
 
-bool configurePassphraseGenerator(PassphraseGenerator& generator, const PasswordSwitches& switches,
-                                  const PasswordOptions& options, WordListInUse& inUse) {
+WordListRead configurePassphraseGenerator(PassphraseGenerator& generator, const PasswordSwitches& switches,
+                                          const PasswordOptions& options, WordListInUse& inUse) {
     generator.WordCount = wordCountOf(switches);
     generator.Separator = options.separator;
     generator.CapitalizeWords = options.capitalizeWords;
@@ -305,7 +305,7 @@ bool configurePassphraseGenerator(PassphraseGenerator& generator, const Password
     const bool sameList = inUse.chosen && inUse.list == options.wordList &&
                           (options.wordList != WordListChoice::File || inUse.file == options.wordListFile);
     if (sameList)
-        return true;
+        return {};
     switch (options.wordList) {
     case WordListChoice::English:
         generator.UseBuiltInList(BuiltInWordList::English);
@@ -314,15 +314,15 @@ bool configurePassphraseGenerator(PassphraseGenerator& generator, const Password
         generator.UseBuiltInList(BuiltInWordList::German);
         break;
     case WordListChoice::File: {
-        std::vector<std::string> words;
-        if (!readWordListFile(options.wordListFile, words))
-            return false;
+        WordList words;
+        if (const WordListRead read = readWordListFile(options.wordListFile, words); !read)
+            return read;
         generator.UseWords(std::move(words));
         break;
     }
     }
     inUse = {true, options.wordList, options.wordListFile};
-    return true;
+    return {};
 }
 
 } // namespace quillarc

@@ -7,6 +7,7 @@
 #include "core/generator/RulePasswordGenerator.h"
 #include "core/generator/SiteRules.h"
 #include "core/generator/StrengthTarget.h"
+#include "core/generator/WordList.h"
 #include "core/language/Languages.h"
 #include "core/language/StringTable.h"
 #include "core/password/RulesImport.h"
@@ -70,7 +71,7 @@ constexpr int kStringIdNoSecureRandom = 774;
 constexpr int kStringIdSetsTooLarge = 775;
 constexpr int kStringIdStrength = 778;
 constexpr int kStringIdStrengthEstimate = 779;
-constexpr int kStringIdWordListUnusable = 794;
+constexpr int kStringIdWordListUnreadable = 794;
 constexpr int kStringIdOpenWordList = 797;
 constexpr int kStringIdWordListCredits = 798;
 constexpr int kStringIdNumberOfWords = 799;
@@ -89,6 +90,11 @@ constexpr int kStringIdStrengthTarget = 816;
 constexpr int kStringIdStrengthTargetPrompt = 817;
 constexpr int kStringIdNoLengthReaches = 818;
 constexpr int kStringIdWholeNumberFromTo = 819;
+constexpr int kStringIdWordListTooLarge = 820;
+constexpr int kStringIdWordListTooFewWords = 821;
+constexpr int kStringIdWordListNotAFile = 822;
+constexpr int kStringIdWordListWordTooLong = 823;
+constexpr int kStringIdWordListMissing = 824;
 constexpr int kStringIdOk = 143;
 constexpr int kStringIdCancel = 151;
 // The strength bar is full from this many bits on: beyond the last quality step.
@@ -110,6 +116,32 @@ QMimeData* secretClipboardData(const QString& password) {
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
 #endif
     return data;
+}
+
+// Why a word-list file cannot be used, in the user's words.
+QString wordListRefusal(const std::string& path, const WordListRead& read) {
+    const QString shown = QDir::toNativeSeparators(QString::fromStdString(path));
+    switch (read.fault) {
+    case WordListFault::Missing:
+        return uiText(kStringIdWordListMissing).replace(QStringLiteral("%1"), shown);
+    case WordListFault::NotAFile:
+        return uiText(kStringIdWordListNotAFile).replace(QStringLiteral("%1"), shown);
+    case WordListFault::TooLarge:
+        return uiText(kStringIdWordListTooLarge)
+            .replace(QStringLiteral("%1"), shown)
+            .replace(QStringLiteral("%2"), QString::number(kMaxWordListFileBytes >> 20));
+    case WordListFault::TooFewWords:
+        return uiText(kStringIdWordListTooFewWords).replace(QStringLiteral("%1"), shown);
+    case WordListFault::WordTooLong:
+        return uiText(kStringIdWordListWordTooLong)
+            .replace(QStringLiteral("%1"), shown)
+            .replace(QStringLiteral("%2"), QString::number(read.line))
+            .replace(QStringLiteral("%3"), QString::number(kMaxWordCharacters));
+    case WordListFault::None:
+    case WordListFault::Unreadable:
+        break;
+    }
+    return uiText(kStringIdWordListUnreadable).replace(QStringLiteral("%1"), shown);
 }
 
 QWidget* makePanel(QWidget* parent, const char* name) {
@@ -715,16 +747,13 @@ bool MainWindow::createUnderRules(const RuleDrawSetup& setup, double freeBits, s
 std::string MainWindow::createPassphrase(const PasswordOptions& options, double& bits) {
     if (!passphrase_)
         passphrase_ = std::make_unique<PassphraseGenerator>();
-    if (configurePassphraseGenerator(*passphrase_, switchesOfControls(), options, wordListInUse_)) {
+    if (const WordListRead read = configurePassphraseGenerator(*passphrase_, switchesOfControls(), options, wordListInUse_)) {
         reportedWordList_.clear();
     } else if (reportedWordList_ != options.wordListFile) {
         // The message's own event loop may ask for a passphrase again: it is marked as reported
         // first.
         reportedWordList_ = options.wordListFile;
-        ShowStandardMessage(MessageKind::Error,
-                            uiText(kStringIdWordListUnusable)
-                                .replace(QStringLiteral("%1"),
-                                         QDir::toNativeSeparators(QString::fromStdString(options.wordListFile))));
+        ShowStandardMessage(MessageKind::Error, wordListRefusal(options.wordListFile, read));
     }
     std::string passphrase;
     passphrase_->GeneratePassphrase(passphrase);
@@ -1057,10 +1086,9 @@ void MainWindow::m_open_word_listClick() {
     const QString path = askOpenFileName(this, request);
     if (path.isEmpty())
         return;
-    std::vector<std::string> words;
-    if (!readWordListFile(path.toStdString(), words)) {
-        ShowStandardMessage(MessageKind::Error, uiText(kStringIdWordListUnusable)
-                                                    .replace(QStringLiteral("%1"), QDir::toNativeSeparators(path)));
+    WordList words;
+    if (const WordListRead read = readWordListFile(path.toStdString(), words); !read) {
+        ShowStandardMessage(MessageKind::Error, wordListRefusal(path.toStdString(), read));
         return;
     }
     SettingsModel& model = programObject->settings().model();

@@ -75,6 +75,10 @@ protected:
         };
         test::writeFile(work() / "words.qks", wordsFile("pair.txt"));
         test::writeFile(work() / "lost.qks", wordsFile("missing.txt"));
+        test::writeFile(work() / "one.txt", "same\n11111 same\n");
+        test::writeFile(work() / "few.qks", wordsFile("one.txt"));
+        test::writeFile(work() / "long.txt", "aa\nbb\n" + std::string(65, 'c') + "\n");
+        test::writeFile(work() / "long.qks", wordsFile("long.txt"));
         // Digits with a line break, a tab, an escape, DEL and the C1 line break U+0085 among them.
         test::writeFile(work() / "controls.qks", "[general]\r\n"
                                                  "digits=1\\r\\n2\t3\x1B"
@@ -333,7 +337,23 @@ INSTANTIATE_TEST_SUITE_P(
                          0,
                          "",
                          "",
-                         "quillarc: cannot use the word list: "},
+                         "missing.txt: it does not exist"},
+                    Case{"AWordListOfOneWord",
+                         {"-batch", "few.qks", "count=2"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "one.txt: it holds fewer than two different words"},
+                    Case{"AWordListWithAnOverlongWord",
+                         {"--entropy", "long.qks"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "long.txt: line 3 holds a word of more than 64 characters"},
                     Case{"SettingsWithoutCharacters",
                          {"-batch", "none.qks", "count=3"},
                          1,

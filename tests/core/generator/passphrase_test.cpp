@@ -1,5 +1,6 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/RandomSource.h"
+#include "core/generator/WordList.h"
 #include "tests/core/generator/ChiSquare.h"
 #include "tests/support/TestFiles.h"
 
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace quillarc {
@@ -79,6 +81,23 @@ std::vector<std::string> listOf(const PassphraseGenerator& generator) {
     return words;
 }
 
+// A list of the given words, each added as a parsed line is.
+WordList wordListOf(const std::vector<std::string>& words) {
+    WordList list;
+    for (const std::string& word : words) {
+        list.add(word);
+    }
+    return list;
+}
+
+std::vector<std::string> wordsOf(const WordList& list) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        words.emplace_back(list[i]);
+    }
+    return words;
+}
+
 std::vector<std::string> splitBy(std::string_view text, std::string_view separator) {
     std::vector<std::string> parts;
     for (;;) {
@@ -131,9 +150,9 @@ TEST_P(BuiltInLists, HoldSevenThousandSevenHundredSeventySixCleanDistinctWordsIn
     for (const std::string& word : words) {
         text += word + "\n";
     }
-    std::vector<std::string> parsed;
+    WordList parsed;
     ASSERT_TRUE(parseWordList(text, parsed));
-    EXPECT_EQ(parsed, words);
+    EXPECT_EQ(wordsOf(parsed), words);
 }
 
 INSTANTIATE_TEST_SUITE_P(, BuiltInLists,
@@ -153,20 +172,24 @@ struct ParseCase {
     const char* name;
     std::string text;
     std::optional<std::vector<std::string>> words; // nullopt: refused
+    WordListFault fault = WordListFault::None;
+    std::size_t line = 0;
 };
 
 class WordListParsing : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(WordListParsing, KeepsEachUsableWordOnceInItsPlace) {
     const std::vector<std::string> before{"kept", "as", "was"};
-    std::vector<std::string> words = before;
-    const bool parsed = parseWordList(GetParam().text, words);
+    WordList words = wordListOf(before);
+    const WordListRead parsed = parseWordList(GetParam().text, words);
+    EXPECT_EQ(parsed.fault, GetParam().fault);
+    EXPECT_EQ(parsed.line, GetParam().line);
     if (GetParam().words) {
         EXPECT_TRUE(parsed);
-        EXPECT_EQ(words, *GetParam().words);
+        EXPECT_EQ(wordsOf(words), *GetParam().words);
     } else {
         EXPECT_FALSE(parsed);
-        EXPECT_EQ(words, before);
+        EXPECT_EQ(wordsOf(words), before);
     }
 }
 
@@ -197,19 +220,32 @@ INSTANTIATE_TEST_SUITE_P(
                   Words{"beta", "gamma"}},
         ParseCase{"NonAsciiWordsKept", "über\nstraße\n\xC2\xA0nbsp\n",
                   Words{"über", "straße", "\xC2\xA0nbsp"}},
-        ParseCase{"EmptyText", "", std::nullopt},
-        ParseCase{"OneDistinctWord", "only\n11111 only\n  only\r\n", std::nullopt},
-        ParseCase{"OneUsableWord", "word\n\xFF\n\x1B[0m\n", std::nullopt}),
+        ParseCase{"WordsOfTheMostCharactersKept", std::string(64, 'a') + "\n" + std::string(32, 'a') + "ä" + std::string(31, 'b') + "\n",
+                  Words{std::string(64, 'a'), std::string(32, 'a') + "ä" + std::string(31, 'b')}},
+        ParseCase{"EmptyText", "", std::nullopt, WordListFault::TooFewWords},
+        ParseCase{"OneDistinctWord", "only\n11111 only\n  only\r\n", std::nullopt, WordListFault::TooFewWords},
+        ParseCase{"OneUsableWord", "word\n\xFF\n\x1B[0m\n", std::nullopt, WordListFault::TooFewWords},
+        // A line of 65 characters, even of two-byte ones, is no word: the wrong file, most likely.
+        ParseCase{"LongerWordRefusesTheListAndNamesItsLine", "alpha\r\nbeta\r\n\r\n" + std::string(65, 'x') + "\r\ngamma\r\n",
+                  std::nullopt, WordListFault::WordTooLong, 4},
+        ParseCase{"LongerWordOfTwoByteCharacters", "11111 alpha\n11112 " + [] {
+                      std::string word;
+                      for (int i = 0; i < 65; ++i) {
+                          word += "é";
+                      }
+                      return word;
+                  }() + "\n",
+                  std::nullopt, WordListFault::WordTooLong, 2}),
     CaseName());
 
-TEST(WordListFile, ReadsARegularFileUpToSixteenMebibytes) {
+TEST(WordListFile, ReadsARegularFileUpToSixteenMebibytesAndSaysWhyItRefusesOthers) {
     const test::TempFolder folder;
     const std::string listFile = folder.file("liste ä.txt");
     test::writeFile(listFile, "\xEF\xBB\xBF"
                               "11111\tkatze\r\n11112\thund\r\n");
-    std::vector<std::string> words;
+    WordList words;
     ASSERT_TRUE(readWordListFile(listFile, words));
-    EXPECT_THAT(words, ElementsAre("katze", "hund"));
+    EXPECT_THAT(wordsOf(words), ElementsAre("katze", "hund"));
 
     // Exactly the limit is read: a first word, then blanks up to the last byte.
     const std::string atLimit = folder.file("at-limit.txt");
@@ -217,16 +253,25 @@ TEST(WordListFile, ReadsARegularFileUpToSixteenMebibytes) {
     text.resize(kMaxWordListFileBytes, ' ');
     test::writeFile(atLimit, text);
     EXPECT_TRUE(readWordListFile(atLimit, words));
-    EXPECT_THAT(words, ElementsAre("eins", "zwei"));
+    EXPECT_THAT(wordsOf(words), ElementsAre("eins", "zwei"));
 
     const std::string overLimit = folder.file("over-limit.txt");
     text += ' ';
     test::writeFile(overLimit, text);
     test::writeFile(folder.file("folder/inside.txt"), "a\nb\n");
-    for (const std::string& refused : {overLimit, folder.file("missing.txt"), folder.file("folder")}) {
-        words = {"unchanged"};
-        EXPECT_FALSE(readWordListFile(refused, words)) << refused;
-        EXPECT_THAT(words, ElementsAre("unchanged")) << refused;
+    test::writeFile(folder.file("one.txt"), "a\na\n");
+    test::writeFile(folder.file("long.txt"), "a\nb\n" + std::string(100, 'c') + "\n");
+    const std::pair<std::string, WordListFault> refusals[] = {
+        {overLimit, WordListFault::TooLarge},
+        {folder.file("missing.txt"), WordListFault::Missing},
+        {folder.file("folder"), WordListFault::NotAFile},
+        {folder.file("one.txt"), WordListFault::TooFewWords},
+        {folder.file("long.txt"), WordListFault::WordTooLong},
+    };
+    for (const auto& [refused, fault] : refusals) {
+        words = wordListOf({"unchanged", "list"});
+        EXPECT_EQ(readWordListFile(refused, words).fault, fault) << refused;
+        EXPECT_THAT(wordsOf(words), ElementsAre("unchanged", "list")) << refused;
     }
 }
 
@@ -299,7 +344,7 @@ class ScriptedPhrases : public ::testing::TestWithParam<ScriptedCase> {};
 TEST_P(ScriptedPhrases, PutTheDrawnWordsTogetherExactly) {
     ScriptedRandom random(GetParam().script);
     PassphraseGenerator generator(random);
-    generator.UseWords(kScriptWords);
+    generator.UseWords(wordListOf(kScriptWords));
     generator.WordCount = GetParam().wordCount;
     generator.Separator = GetParam().separator;
     generator.CapitalizeWords = GetParam().capitalize;
@@ -347,11 +392,33 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptedCase{"NegativeCount", -5, "-", false, true, {}, "", {}}),
     CaseName());
 
-TEST(WordLists, OwnListDropsEmptyAndRepeatedWordsAndNeedsTwo) {
+TEST(WordLists, OwnListDropsEmptyRepeatedAndOverlongWordsAndNeedsTwo) {
+    WordList list;
+    const std::pair<std::string, WordAdded> adds[] = {
+        {"eins", WordAdded::Added},
+        {"", WordAdded::Unusable},
+        {"zwei", WordAdded::Added},
+        {"eins", WordAdded::Repeated},
+        {"line\nbreak", WordAdded::Unusable},
+        {std::string(65, 'x'), WordAdded::TooLong},
+        {"drei", WordAdded::Added},
+    };
+    for (const auto& [word, added] : adds) {
+        EXPECT_EQ(list.add(word), added) << word;
+    }
+    // Holding many words, the list still finds each, and it finds them again once finished.
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(list.add("w" + std::to_string(i)), WordAdded::Added);
+    }
+    list.finish();
+    EXPECT_EQ(list.add("w999"), WordAdded::Repeated);
+    EXPECT_EQ(list.add("eins"), WordAdded::Repeated);
+    EXPECT_EQ(list.size(), 1003u);
+
     PassphraseGenerator generator;
-    generator.UseWords({"eins", "", "zwei", "eins", "drei"});
+    generator.UseWords(wordListOf({"eins", "", "zwei", "eins", "drei"}));
     EXPECT_THAT(listOf(generator), ElementsAre("eins", "zwei", "drei"));
-    generator.UseWords({"solo", "solo", ""});
+    generator.UseWords(wordListOf({"solo", "solo", ""}));
     EXPECT_THAT(listOf(generator), ElementsAre("eins", "zwei", "drei"));
     generator.UseBuiltInList(BuiltInWordList::German);
     EXPECT_EQ(generator.ListSize(), 7776u);
@@ -409,7 +476,7 @@ class PassphraseEntropy : public ::testing::TestWithParam<EntropyCase> {};
 TEST_P(PassphraseEntropy, CountsTheBitsOfTheDraw) {
     PassphraseGenerator generator;
     if (GetParam().ownWords) {
-        generator.UseWords(*GetParam().ownWords);
+        generator.UseWords(wordListOf(*GetParam().ownWords));
     }
     generator.WordCount = GetParam().wordCount;
     generator.AddDigit = GetParam().addDigit;

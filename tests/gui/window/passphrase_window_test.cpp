@@ -1,6 +1,7 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/PasswordRules.h"
+#include "core/generator/WordList.h"
 #include "core/language/Languages.h"
 #include "core/settings/SettingsModel.h"
 #include "gui/program/ProgramObject.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +163,45 @@ TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
     prog->bt_create->click();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("9.5 bits · Poor"));
+}
+
+TEST_F(PassphraseWindowTest, AWordListRefusalSaysWhy) {
+    test::writeFile(config.file("folder/inside.txt"), "red\ngreen\n");
+    test::writeFile(config.file("one-word.txt"), "red\n11111\tred\n");
+    test::writeFile(config.file("long-word.txt"), "red\ngreen\n\n" + std::string(65, 'x') + "\n");
+    test::writeFile(config.file("large.txt"), "red\ngreen\n" + std::string(kMaxWordListFileBytes, ' '));
+    struct Case {
+        const char* file;
+        const char* message; // %1 stands for the path
+    };
+    const Case cases[] = {
+        {"missing.txt", "The word list \"%1\" does not exist. The previous word list is kept."},
+        {"folder", "\"%1\" cannot be used as a word list: it is not a file. The previous word list is kept."},
+        {"one-word.txt",
+         "The word list \"%1\" cannot be used: it holds fewer than two different words. The previous word list is kept."},
+        {"long-word.txt", "The word list \"%1\" cannot be used: line 4 holds a word of more than 64 characters. The "
+                          "previous word list is kept."},
+        {"large.txt", "The word list \"%1\" cannot be used: it is larger than 16 MiB. The previous word list is kept."},
+    };
+    QString answer;
+    QStringList messages;
+    const ScopedModalAnswerer answerer(
+        [&messages](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                messages << box->text();
+            return 0;
+        },
+        {}, [&answer](const SaveFileRequest&) { return answer; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.clear();
+        answer = QString::fromStdString(config.file(c.file));
+        prog->m_open_word_list->trigger();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.front(),
+                  QString::fromUtf8(c.message).replace(QStringLiteral("%1"), QDir::toNativeSeparators(answer)));
+        EXPECT_FALSE(prog->wordMode()) << "nothing changed";
+    }
 }
 
 // The rules tab: minimums and a run limit hold in every password, with the exact figure; rules
