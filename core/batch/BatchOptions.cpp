@@ -98,7 +98,10 @@ std::string usageText() {
            maxWords +
            ") instead of passwords;\n"
            "               without count= one passphrase is printed\n"
-           "  separator=TEXT  the text between the words (may be empty)\n"
+           "  separator=TEXT  the text between the words (may be empty; at most " +
+           std::to_string(kMaxSeparatorCharacters) +
+           "\n"
+           "               characters, control characters left out)\n"
            "  rules=TEXT   passwords that keep these password rules instead of the\n"
            "               settings' classes, e.g. \"minlength: 12; required: digit;\n"
            "               required: lower, upper; max-consecutive: 2\" (minlength,\n"
@@ -246,7 +249,13 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             }
             result.words = static_cast<std::int32_t>(words);
         } else if (key == "separator") {
-            result.separator = value;
+            UsableSeparator separator = usableSeparator(value);
+            if (separator.cut) {
+                error = std::string(kCommand) + ": the separator may have at most " +
+                        std::to_string(kMaxSeparatorCharacters) + " characters";
+                return false;
+            }
+            result.separator = std::move(separator.text);
         } else if (key == "bits") {
             std::uint32_t bits = 0;
             if (!readWholeNumber(value, 1, kMaxTargetBits, bits)) {

@@ -2,6 +2,7 @@
 
 #include "core/generator/RandomSource.h"
 #include "core/generator/wordlists/BuiltInWordListData.h"
+#include "core/text/Utf8Sequence.h"
 
 #include <algorithm>
 #include <array>
@@ -41,6 +42,31 @@ void appendCapitalized(std::string& out, std::string_view word) {
 }
 
 } // namespace
+
+UsableSeparator usableSeparator(std::string_view separator) {
+    UsableSeparator usable;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < separator.size();) {
+        const std::size_t length = wellFormedUtf8Length(separator, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(separator[at]);
+        const bool control = lead < 0x20 || lead == 0x7F ||
+                             (lead == 0xC2 && static_cast<unsigned char>(separator[at + 1]) < 0xA0);
+        if (!control) {
+            if (characters == kMaxSeparatorCharacters) {
+                usable.cut = true;
+                break;
+            }
+            usable.text.append(separator.substr(at, length));
+            ++characters;
+        }
+        at += length;
+    }
+    return usable;
+}
 
 PassphraseGenerator::PassphraseGenerator() : PassphraseGenerator(processRandom()) {}
 
@@ -130,16 +156,17 @@ void PassphraseGenerator::generate(std::string& out) {
         digitWord = indices[count];
     }
 
+    const std::string separator = usableSeparator(Separator).text;
     // Reserved at its final size, so that no copy of the passphrase is left behind in memory
     // that a growing string gave back.
-    std::size_t length = Separator.size() * (count - 1) + (AddDigit ? 1 : 0);
+    std::size_t length = separator.size() * (count - 1) + (AddDigit ? 1 : 0);
     for (std::size_t i = 0; i < count; ++i) {
         length += WordAt(indices[i]).size();
     }
     out.reserve(length);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) {
-            out += Separator;
+            out += separator;
         }
         const std::string_view word = WordAt(indices[i]);
         if (CapitalizeWords) {

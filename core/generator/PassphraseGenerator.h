@@ -20,6 +20,20 @@ enum class BuiltInWordList {
     German,  // Uli Fouquet's German list, 7,776 words
 };
 
+// The most characters of a separator: enough for any mark or short phrase between words, and
+// small enough that 99 of them stay a size that a text box shows and a clipboard takes.
+inline constexpr std::size_t kMaxSeparatorCharacters = 32;
+
+// The separator as passphrases use it: control characters (C0, DEL and C1) and the bytes of
+// ill-formed UTF-8 left out, as from words and character sets, since they would put line breaks
+// or terminal escapes into a passphrase; then at most kMaxSeparatorCharacters characters, cut
+// tells whether more were there.
+struct UsableSeparator {
+    std::string text;
+    bool cut = false;
+};
+UsableSeparator usableSeparator(std::string_view separator);
+
 // Turns a word list into random passphrases: WordCount words drawn uniformly and independently
 // from the list, joined by Separator. A sibling of PasswordGenerator that fails the same way: an empty
 // text and a reason, never an exception and never part of a passphrase.
@@ -34,7 +48,7 @@ public:
     explicit PassphraseGenerator(RandomSource& random);
 
     std::int32_t WordCount = 6; // below 1 gives the empty text
-    std::string Separator = "-";
+    std::string Separator = "-"; // used as usableSeparator makes it
     // The first character of every word upper-case: ASCII and the Latin-1 letters (ä → Ä);
     // ß, which has no single upper-case letter, stays.
     bool CapitalizeWords = false;

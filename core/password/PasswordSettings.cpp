@@ -105,7 +105,9 @@ PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSe
     options.maxConsecutive = count(items.maxConsecutive);
     options.leaveOutCharacters = model.GetItemText(items.leaveOutCharacters, defaults.leaveOutCharacters);
     options.rules = model.GetItemText(items.rules, defaults.rules);
-    options.separator = model.GetItemText(items.separator, defaults.separator);
+    // A settings file may hold anything here; what is beyond the passphrases' separator is
+    // dropped at once rather than carried along.
+    options.separator = usableSeparator(model.GetItemTextView(items.separator, defaults.separator)).text;
     options.capitalizeWords = model.GetItemChecked(items.capitalizeWords, defaults.capitalizeWords);
     options.addDigit = model.GetItemChecked(items.addDigit, defaults.addDigit);
     // The radio buttons: a file saved by hand may check several or none; the first checked

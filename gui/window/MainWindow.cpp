@@ -434,7 +434,10 @@ void MainWindow::buildControls() {
         programObject->settings().model().ChangeCheckItem(items_.addDigit, checked);
     });
     connect(ed_separator, &QLineEdit::textEdited, this, [this](const QString& text) {
-        programObject->settings().model().ChangeTextItem(items_.separator, text.toStdString());
+        // Kept as passphrases use it: a character beyond the limit or a control character does
+        // not show in the box, rather than show and be left out.
+        programObject->settings().model().ChangeTextItem(items_.separator, usableSeparator(text.toStdString()).text);
+        showWordOptions();
     });
     connect(ed_pw, &QLineEdit::textEdited, this, &MainWindow::passwordEdited);
     connect(ed_site, &QLineEdit::returnPressed, this, &MainWindow::applySite);

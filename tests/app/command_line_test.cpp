@@ -69,12 +69,16 @@ protected:
         // Passphrases of three words from a list of two words of two letters: every line is
         // eight characters long.
         test::writeFile(work() / "pair.txt", "aa\nbb\n");
-        const auto wordsFile = [this](const std::string& list) {
-            return "[general]\r\nseparator=+\r\nwordlist_english=0\r\nwordlist_file=1\r\nwordlistfile=" +
-                   (work() / list).string() + "\r\n[password]\r\nuse_words=1\r\nwords=3\r\n";
+        const auto wordsFile = [this](const std::string& list, const std::string& separator = "+") {
+            return "[general]\r\nseparator=" + separator +
+                   "\r\nwordlist_english=0\r\nwordlist_file=1\r\nwordlistfile=" + (work() / list).string() +
+                   "\r\n[password]\r\nuse_words=1\r\nwords=3\r\n";
         };
         test::writeFile(work() / "words.qks", wordsFile("pair.txt"));
         test::writeFile(work() / "lost.qks", wordsFile("missing.txt"));
+        // A separator with an escape sequence and a line break: "[1m+" is what may stand.
+        test::writeFile(work() / "escape.qks", wordsFile("pair.txt", "\x1B[1m\\r\\n+"));
+        test::writeFile(work() / "longseparator.qks", wordsFile("pair.txt", std::string(40, '+')));
         test::writeFile(work() / "one.txt", "same\n11111 same\n");
         test::writeFile(work() / "few.qks", wordsFile("one.txt"));
         test::writeFile(work() / "long.txt", "aa\nbb\n" + std::string(65, 'c') + "\n");
@@ -301,6 +305,30 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          ""},
+                    Case{"ControlCharactersNeverReachThePassphrases",
+                         {"-batch", "escape.qks", "count=3"},
+                         0,
+                         3,
+                         14,
+                         "",
+                         "[1m+",
+                         ""},
+                    Case{"ASettingsFilesSeparatorKeepsThirtyTwoCharacters",
+                         {"-batch", "longseparator.qks", "count=2"},
+                         0,
+                         2,
+                         70,
+                         "",
+                         "",
+                         ""},
+                    Case{"ASeparatorBeyondThirtyTwoCharacters",
+                         {"-batch", "words=3", "separator=" + std::string(33, '.')},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: the separator may have at most 32 characters"},
                     Case{"LengthMakesPasswordsDespiteTheSettings",
                          {"-batch", "words.qks", "length=5"},
                          0,

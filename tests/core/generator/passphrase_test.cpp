@@ -81,6 +81,14 @@ std::vector<std::string> listOf(const PassphraseGenerator& generator) {
     return words;
 }
 
+std::string repeated(std::string_view text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
 // A list of the given words, each added as a parsed line is.
 WordList wordListOf(const std::vector<std::string>& words) {
     WordList list;
@@ -228,13 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A line of 65 characters, even of two-byte ones, is no word: the wrong file, most likely.
         ParseCase{"LongerWordRefusesTheListAndNamesItsLine", "alpha\r\nbeta\r\n\r\n" + std::string(65, 'x') + "\r\ngamma\r\n",
                   std::nullopt, WordListFault::WordTooLong, 4},
-        ParseCase{"LongerWordOfTwoByteCharacters", "11111 alpha\n11112 " + [] {
-                      std::string word;
-                      for (int i = 0; i < 65; ++i) {
-                          word += "é";
-                      }
-                      return word;
-                  }() + "\n",
+        ParseCase{"LongerWordOfTwoByteCharacters", "11111 alpha\n11112 " + repeated("é", 65) + "\n",
                   std::nullopt, WordListFault::WordTooLong, 2}),
     CaseName());
 
@@ -388,8 +390,45 @@ INSTANTIATE_TEST_SUITE_P(
                      {8, 8, 8, 3, 10}},
         ScriptedCase{
             "DigitOnTheLastCapitalizedWord", 2, "+", true, true, {1, 1, 1, 9}, "Über+Über9", {8, 8, 2, 10}},
+        // Control characters never reach a passphrase, and a separator keeps 32 characters.
+        ScriptedCase{"ControlCharactersLeftOutOfTheSeparator", 3, "\r\n-\x1B[0m\xC2\x85\t", false, false, {1, 0, 7},
+                     "über-[0mapple-[0mZed", {8, 8, 8}},
+        ScriptedCase{"LongSeparatorCut", 2, std::string(20, '=') + repeated("€", 16), false, false, {0, 7},
+                     "apple" + std::string(20, '=') + repeated("€", 12) + "Zed", {8, 8}},
         ScriptedCase{"NoWords", 0, "-", true, true, {}, "", {}},
         ScriptedCase{"NegativeCount", -5, "-", false, true, {}, "", {}}),
+    CaseName());
+
+struct SeparatorCase {
+    const char* name;
+    std::string typed;
+    std::string used;
+    bool cut;
+};
+
+class Separators : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(Separators, KeepPrintableCharactersUpToTheLimit) {
+    const UsableSeparator usable = usableSeparator(GetParam().typed);
+    EXPECT_EQ(usable.text, GetParam().used);
+    EXPECT_EQ(usable.cut, GetParam().cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Separators,
+    ::testing::Values(SeparatorCase{"Hyphen", "-", "-", false}, SeparatorCase{"Empty", "", "", false},
+                      SeparatorCase{"Blanks", "  ", "  ", false},
+                      SeparatorCase{"LineBreaksAndTabs", "\r\n.\t", ".", false},
+                      SeparatorCase{"TerminalEscape", "\x1B]0;title\x07-", "]0;title-", false},
+                      SeparatorCase{"DeleteAndC1", "\x7F+\xC2\x9B+\xC2\xA0", "++\xC2\xA0", false},
+                      SeparatorCase{"IllFormedBytes", "\xFF~\xE2\x82", "~", false},
+                      SeparatorCase{"ThirtyTwoFourByteCharacters", repeated("\xF0\x9F\x94\x91", 32),
+                                    repeated("\xF0\x9F\x94\x91", 32), false},
+                      // Controls do not count towards the limit; the first character beyond it
+                      // is cut, however long the rest.
+                      SeparatorCase{"CutAfterThirtyTwo", "\n" + std::string(32, '.') + "\n\n", std::string(32, '.'), false},
+                      SeparatorCase{"CutAtThirtyThree", std::string(33, '.'), std::string(32, '.'), true},
+                      SeparatorCase{"TwentyMegabytes", std::string(20'000'000, '#'), std::string(32, '#'), true}),
     CaseName());
 
 TEST(WordLists, OwnListDropsEmptyRepeatedAndOverlongWordsAndNeedsTwo) {

@@ -123,6 +123,22 @@ TEST_F(PassphraseWindowTest, TheWindowsWordOptionsAreTheSettings) {
     EXPECT_TRUE(password().contains(QRegularExpression(QStringLiteral("[0-9]"))));
 }
 
+TEST_F(PassphraseWindowTest, TheSeparatorTakesThirtyTwoCharactersAndNoControlCharacters) {
+    SettingsModel& model = prog->programObject->settings().model();
+    prog->rb_words->click();
+    prog->ed_separator->selectAll();
+    QTest::keyClicks(prog->ed_separator, QString(40, QLatin1Char('.')));
+    EXPECT_EQ(prog->ed_separator->text(), QString(32, QLatin1Char('.')));
+    EXPECT_EQ(model.GetItemText(itemNamed(model, "separator"), ""), std::string(32, '.'));
+    EXPECT_EQ(password().split(QString(32, QLatin1Char('.'))).size(), 6) << password().toStdString();
+
+    // A settings file or the settings window may hold them; they go before a passphrase is made.
+    model.ChangeTextItem(itemNamed(model, "separator"), "\x1B[0m\r\n\t");
+    EXPECT_EQ(prog->ed_separator->text(), QStringLiteral("[0m"));
+    EXPECT_EQ(password().split(QStringLiteral("[0m")).size(), 6) << password().toStdString();
+    EXPECT_FALSE(password().contains(QRegularExpression(QStringLiteral("[\\x00-\\x1F]"))));
+}
+
 TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
     const std::string good = config.file("colours.txt");
     const std::string bad = config.file("one-word.txt");
