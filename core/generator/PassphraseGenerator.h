@@ -41,6 +41,10 @@ class PassphraseGenerator {
 public:
     // Longer requested counts are made at this count.
     static constexpr std::int32_t kMaxWords = 100;
+    // The most characters a passphrase can have: the most words of the longest words, the longest
+    // separator between them, and the digit.
+    static constexpr std::size_t kMaxCharacters = static_cast<std::size_t>(kMaxWords) * kMaxWordCharacters +
+                                                  static_cast<std::size_t>(kMaxWords - 1) * kMaxSeparatorCharacters + 1;
 
     // Draws from the process-wide source, from the English list.
     PassphraseGenerator();

@@ -340,6 +340,10 @@ void MainWindow::buildControls() {
     passwordFont.setPointSizeF(std::max(font().pointSizeF(), passwordFont.pointSizeF()) + 2);
     ed_pw->setFont(passwordFont);
     ed_pw->setMinimumHeight(34);
+    // The box holds the longest text the generators make: a character takes at most two UTF-16
+    // units. Qt's own limit (32,767) would cut a longer one without a word.
+    ed_pw->setMaxLength(static_cast<int>(
+        2 * std::max<std::size_t>(PasswordGenerator::kMaxPasswordLength, PassphraseGenerator::kMaxCharacters)));
     // Room for a passphrase of six words of the built-in lists in every language's window.
     ed_pw->setMinimumWidth(QFontMetrics(passwordFont).horizontalAdvance(QString(50, QLatin1Char('m'))) + 16);
     pa_buttons = makePanel(pa_password, "pa_buttons");
@@ -440,6 +444,12 @@ void MainWindow::buildControls() {
         showWordOptions();
     });
     connect(ed_pw, &QLineEdit::textEdited, this, &MainWindow::passwordEdited);
+    connect(ed_pw, &QLineEdit::textChanged, this, [this] {
+        if (settingMadePassword_)
+            return;
+        showsMadePassword_ = false;
+        madePassword_.clear();
+    });
     connect(ed_site, &QLineEdit::returnPressed, this, &MainWindow::applySite);
     // A completion chosen with the mouse applies at once; chosen with Enter, the box's own
     // Enter follows and finds the site applied.
@@ -690,7 +700,12 @@ void MainWindow::CreatePW() {
         if (!password.empty())
             bits = generator.EntropyBits();
     }
-    ed_pw->setText(QString::fromStdString(password));
+    madePassword_ = QString::fromStdString(password);
+    {
+        const QScopedValueRollback setting(settingMadePassword_, true);
+        ed_pw->setText(madePassword_);
+    }
+    showsMadePassword_ = true;
     showStrength(bits, true, rulesCost);
     reportGenerationFailure(failure);
     if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
@@ -1130,7 +1145,7 @@ void MainWindow::reportGenerationFailure(GenerationFailure failure) {
 void MainWindow::bt_clipboardClick() {
     if (ed_pw->text().isEmpty() || passwordOptions().createNewPasswordForClipboard)
         CreatePW();
-    const QString password = ed_pw->text();
+    const QString password = showsMadePassword_ ? madePassword_ : ed_pw->text();
     QGuiApplication::clipboard()->setMimeData(secretClipboardData(password));
     // Each copy starts the wait anew; an empty text leaves nothing secret behind.
     clipboardClearTimer_->stop();

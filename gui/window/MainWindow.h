@@ -233,6 +233,12 @@ private:
     // wish then, and the load makes one password when it is done.
     bool holdPasswords_ = false;
     bool passwordWanted_ = false;
+    // The text the generator made while the box still shows it: Clipboard copies this, so that
+    // nothing the box does to a text (its length limit, say) changes what is copied. Cleared once
+    // the box's text is changed by anyone else; Clipboard then copies the box's text.
+    QString madePassword_;
+    bool showsMadePassword_ = false;
+    bool settingMadePassword_ = false;
     // Runs while a copied password waits to be cleared; copiedPassword_ is that password.
     QTimer* clipboardClearTimer_ = nullptr;
     QString copiedPassword_;

@@ -123,6 +123,67 @@ TEST_F(PassphraseWindowTest, TheWindowsWordOptionsAreTheSettings) {
     EXPECT_TRUE(password().contains(QRegularExpression(QStringLiteral("[0-9]"))));
 }
 
+// A word list of two words of 20,000 characters once made passphrases that the box cut at
+// 32,767 characters without a word, and Clipboard copied the cut text.
+TEST_F(PassphraseWindowTest, TheBoxHoldsTheLongestPassphraseAndClipboardCopiesWhatWasMade) {
+    const std::string huge = config.file("huge.txt");
+    test::writeFile(huge, std::string(20000, 'a') + "\n" + std::string(20000, 'b') + "\n");
+    const auto repeated = [](const char* text, int times) {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+    // The longest of everything: 100 words of 64 characters outside the BMP (two UTF-16 units
+    // each), 99 separators of 32 such characters, and the digit.
+    const std::string longest = config.file("longest.txt");
+    test::writeFile(longest, repeated("\xF0\x9F\x94\x91", 64) + "\n" + repeated("\xF0\x9F\x94\x92", 64) + "\n");
+    QString answer;
+    QStringList messages;
+    const ScopedModalAnswerer answerer(
+        [&messages](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                messages << box->text();
+            return 0;
+        },
+        {}, [&answer](const SaveFileRequest&) { return answer; });
+
+    answer = QString::fromStdString(huge);
+    prog->m_open_word_list->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("line 1 holds a word of more than 64 characters")))
+        << messages.front().toStdString();
+    EXPECT_FALSE(prog->wordMode());
+
+    SettingsModel& model = prog->programObject->settings().model();
+    model.ChangeTextItem(itemNamed(model, "separator"), repeated("\xF0\x9F\x94\x90", 32));
+    model.ChangeCheckItem(itemNamed(model, "adddigit"), true);
+    answer = QString::fromStdString(longest);
+    prog->m_open_word_list->trigger();
+    ASSERT_TRUE(prog->wordMode());
+    prog->cb_length->setEditText(QStringLiteral("100"));
+    constexpr qsizetype kLongest = 100 * 128 + 99 * 64 + 1;
+    const QString made = password();
+    ASSERT_EQ(made.size(), kLongest);
+    EXPECT_EQ(made.toStdString().size(), 100 * 256 + 99 * 128 + 1u);
+    prog->bt_clipboard->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), made);
+    EXPECT_EQ(historyLines().last(), made);
+
+    // Whatever the box does to a made text, Clipboard copies the text that was made; a text put
+    // into the box afterwards is copied as it stands.
+    prog->ed_pw->setMaxLength(10);
+    prog->bt_create->click();
+    ASSERT_EQ(password().size(), 10);
+    prog->bt_clipboard->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), kLongest);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(password()));
+    prog->ed_pw->setText(QStringLiteral("typed"));
+    prog->bt_clipboard->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("typed"));
+    EXPECT_EQ(messages.size(), 1);
+}
+
 TEST_F(PassphraseWindowTest, TheSeparatorTakesThirtyTwoCharactersAndNoControlCharacters) {
     SettingsModel& model = prog->programObject->settings().model();
     prog->rb_words->click();
