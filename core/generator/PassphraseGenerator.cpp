@@ -14,35 +14,6 @@
 
 namespace quillarc {
 
-namespace {
-
-// Appends the word with its first character in upper case where Latin-1 has the capital:
-// a–z, and à–þ except ÷ (U+00E0 to U+00FE map to U+00C0 to U+00DE, the same second byte less
-// 0x20). ß has no single capital and stays as it is; ÿ's capital lies outside Latin-1.
-void appendCapitalized(std::string& out, std::string_view word) {
-    if (word.empty()) {
-        return;
-    }
-    const auto first = static_cast<unsigned char>(word[0]);
-    if (first >= 'a' && first <= 'z') {
-        out += static_cast<char>(first - 'a' + 'A');
-        out.append(word.substr(1));
-        return;
-    }
-    if (first == 0xC3 && word.size() >= 2) {
-        const auto second = static_cast<unsigned char>(word[1]);
-        if (second >= 0xA0 && second <= 0xBE && second != 0xB7) {
-            out += word[0];
-            out += static_cast<char>(second - 0x20);
-            out.append(word.substr(2));
-            return;
-        }
-    }
-    out.append(word);
-}
-
-} // namespace
-
 UsableSeparator usableSeparator(std::string_view separator) {
     UsableSeparator usable;
     std::size_t characters = 0;
@@ -76,6 +47,7 @@ void PassphraseGenerator::UseBuiltInList(BuiltInWordList list) {
     builtIn_ = list == BuiltInWordList::German ? wordlists::germanWords() : wordlists::englishWords();
     usesOwnWords_ = false;
     ownWords_ = WordList();
+    forms_.reset();
 }
 
 void PassphraseGenerator::UseWords(WordList words) {
@@ -85,6 +57,7 @@ void PassphraseGenerator::UseWords(WordList words) {
     ownWords_ = std::move(words);
     ownWords_.finish();
     usesOwnWords_ = true;
+    forms_.reset();
 }
 
 std::size_t PassphraseGenerator::ListSize() const {
@@ -99,16 +72,29 @@ std::size_t PassphraseGenerator::wordsToDraw() const {
     return WordCount < 1 ? 0 : static_cast<std::size_t>(std::min(WordCount, kMaxWords));
 }
 
+WordForms& PassphraseGenerator::forms() const {
+    if (!forms_ || forms_->capitalized() != CapitalizeWords) {
+        forms_.reset();
+        forms_.emplace(ListSize(), [this](std::size_t index) { return WordAt(index); }, CapitalizeWords);
+    }
+    return *forms_;
+}
+
 double PassphraseGenerator::EntropyBits() const {
     const std::size_t count = wordsToDraw();
     if (count == 0) {
         return 0.0;
     }
-    double bits = static_cast<double>(count) * std::log2(static_cast<double>(ListSize()));
+    double bits = static_cast<double>(count) * std::log2(static_cast<double>(forms().size()));
     if (AddDigit) {
         bits += std::log2(10.0) + std::log2(static_cast<double>(count));
     }
     return bits;
+}
+
+bool PassphraseGenerator::EntropyIsExact() const {
+    // One word, with or without its digit, is always read back: the digit is its last character.
+    return wordsToDraw() <= 1 || forms().readBackOneWay(usableSeparator(Separator).text, AddDigit);
 }
 
 void PassphraseGenerator::GeneratePassphrase(std::string& out) {
@@ -148,7 +134,8 @@ void PassphraseGenerator::generate(std::string& out) {
         std::size_t used;
         ~ClearIndices() { sodium_memzero(indices, used * sizeof(std::uint32_t)); }
     } clearIndices{indices.data(), count + 2};
-    random_.fillBelow(static_cast<std::uint32_t>(ListSize()), indices.data(), count);
+    const WordForms& words = forms();
+    random_.fillBelow(static_cast<std::uint32_t>(words.size()), indices.data(), count);
     std::size_t digitWord = count;
     if (AddDigit) {
         indices[count] = random_.below(static_cast<std::uint32_t>(count));
@@ -161,19 +148,14 @@ void PassphraseGenerator::generate(std::string& out) {
     // that a growing string gave back.
     std::size_t length = separator.size() * (count - 1) + (AddDigit ? 1 : 0);
     for (std::size_t i = 0; i < count; ++i) {
-        length += WordAt(indices[i]).size();
+        length += words[indices[i]].size();
     }
     out.reserve(length);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) {
             out += separator;
         }
-        const std::string_view word = WordAt(indices[i]);
-        if (CapitalizeWords) {
-            appendCapitalized(out, word);
-        } else {
-            out += word;
-        }
+        out += words[indices[i]];
         if (i == digitWord) {
             out += static_cast<char>('0' + indices[count + 1]);
         }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/generator/PasswordGenerator.h"
+#include "core/generator/WordForms.h"
 #include "core/generator/WordList.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,7 +37,8 @@ struct UsableSeparator {
 UsableSeparator usableSeparator(std::string_view separator);
 
 // Turns a word list into random passphrases: WordCount words drawn uniformly and independently
-// from the list, joined by Separator. A sibling of PasswordGenerator that fails the same way: an empty
+// from the list, joined by Separator. With capitals, words that differ only in the case of their
+// first letter ("apple", "Apple") are one word, drawn as often as any other. A sibling of PasswordGenerator that fails the same way: an empty
 // text and a reason, never an exception and never part of a passphrase.
 class PassphraseGenerator {
 public:
@@ -50,6 +53,9 @@ public:
     PassphraseGenerator();
     // Draws from the given source instead (tests).
     explicit PassphraseGenerator(RandomSource& random);
+    // The forms it keeps refer to the generator's own list.
+    PassphraseGenerator(const PassphraseGenerator&) = delete;
+    PassphraseGenerator& operator=(const PassphraseGenerator&) = delete;
 
     std::int32_t WordCount = 6; // below 1 gives the empty text
     std::string Separator = "-"; // used as usableSeparator makes it
@@ -73,19 +79,33 @@ public:
     std::string GeneratePassphrase();
     GenerationFailure lastFailure() const { return failure_; }
 
-    // The bits of randomness in one draw: WordCount · log2(ListSize), and with AddDigit
-    // log2(10) for the digit and log2(WordCount) for the word it goes to. Capitals add nothing,
-    // since every word gets one. 0 when WordCount is below 1.
+    // The bits of randomness in one draw: WordCount · log2 of the number of distinct words (with
+    // capitals, words that become one are counted once), and with AddDigit log2(10) for the digit
+    // and log2(WordCount) for the word it goes to. Capitals add nothing, since every word gets
+    // one. 0 when WordCount is below 1.
+    //
+    // That is the strength of the passphrase only where the passphrase tells which words were
+    // drawn: with the list {a, aa} and no separator, "aaa" is a·aa, aa·a and a·a·a. Where two draws
+    // can give one text, the figure is an upper bound of the passphrase's Shannon entropy.
     double EntropyBits() const;
+    // Whether EntropyBits is exact: every draw gives a text of its own. True for one word, and
+    // for more when the words with the separator (and the digit) are read back one way only
+    // (the Sardinas–Patterson test; at once for a list where no word starts another, as the
+    // built-in lists, or a separator that starts with a character no word holds).
+    bool EntropyIsExact() const;
 
 private:
     void generate(std::string& out);
     std::size_t wordsToDraw() const;
+    // The list's forms for the present capitals, made when first asked for after a change.
+    WordForms& forms() const;
 
     RandomSource& random_;
     std::span<const std::string_view> builtIn_;
     WordList ownWords_;
     bool usesOwnWords_ = false;
+    // A cache of what the list gives, which the const figure fills too.
+    mutable std::optional<WordForms> forms_;
     GenerationFailure failure_ = GenerationFailure::None;
 };
 

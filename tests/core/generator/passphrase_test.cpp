@@ -12,6 +12,7 @@
 #include <numeric>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -538,6 +539,163 @@ INSTANTIATE_TEST_SUITE_P(
                       EntropyCase{"NegativeCount", -1, true, false, std::nullopt, 0.0},
                       EntropyCase{"OwnListOfFour", 10, false, false, Words{"a", "b", "c", "d", "a"}, 20.0}),
     CaseName());
+
+// Replays a script of indices and records the range of every draw, like ScriptedRandom, but
+// takes a new script for each passphrase, so that one generator makes them all.
+class ReplayRandom final : public RandomSource {
+public:
+    void replay(std::vector<std::uint32_t> indices) {
+        indices_ = std::move(indices);
+        ranges_.clear();
+    }
+    std::uint32_t below(std::uint32_t n) override {
+        const std::size_t at = ranges_.size();
+        ranges_.push_back(n);
+        return at < indices_.size() ? indices_[at] : 0;
+    }
+    const std::vector<std::uint32_t>& ranges() const { return ranges_; }
+
+private:
+    std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> ranges_;
+};
+
+// The Shannon entropy of the passphrases themselves, counted without the figure: every sequence
+// of draws in the ranges the generator asks for is replayed, each as likely as any other (the
+// source draws each index uniformly), and the texts it gives are counted.
+double entropyOfTheTexts(PassphraseGenerator& generator, ReplayRandom& random) {
+    random.replay({});
+    generator.GeneratePassphrase();
+    const std::vector<std::uint32_t> ranges = random.ranges();
+    std::size_t draws = 1;
+    for (const std::uint32_t range : ranges) {
+        draws *= range;
+    }
+    std::unordered_map<std::string, std::size_t> texts;
+    std::vector<std::uint32_t> indices(ranges.size(), 0);
+    for (std::size_t draw = 0; draw < draws; ++draw) {
+        std::size_t rest = draw;
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            indices[i] = static_cast<std::uint32_t>(rest % ranges[i]);
+            rest /= ranges[i];
+        }
+        random.replay(indices);
+        ++texts[generator.GeneratePassphrase()];
+        EXPECT_EQ(random.ranges(), ranges) << "every draw asks for the same ranges";
+    }
+    double entropy = 0;
+    for (const auto& [text, count] : texts) {
+        const double p = static_cast<double>(count) / static_cast<double>(draws);
+        entropy -= p * std::log2(p);
+    }
+    return entropy;
+}
+
+struct CollisionCase {
+    const char* name;
+    std::vector<std::string> words;
+    std::string separator;
+    bool capitalize;
+    bool addDigit;
+    std::int32_t wordCount;
+    double textBits; // the entropy of the texts
+    bool exact;      // whether the figure is exact; else it is an upper bound above textBits
+};
+
+void PrintTo(const CollisionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TextsThatTwoDrawsGive : public ::testing::TestWithParam<CollisionCase> {};
+
+TEST_P(TextsThatTwoDrawsGive, MakeTheFigureAnUpperBound) {
+    const CollisionCase& c = GetParam();
+    ReplayRandom random;
+    PassphraseGenerator generator(random);
+    generator.UseWords(wordListOf(c.words));
+    generator.Separator = c.separator;
+    generator.CapitalizeWords = c.capitalize;
+    generator.AddDigit = c.addDigit;
+    generator.WordCount = c.wordCount;
+    const double counted = entropyOfTheTexts(generator, random);
+    EXPECT_NEAR(counted, c.textBits, 1e-3);
+    EXPECT_EQ(generator.EntropyIsExact(), c.exact);
+    if (c.exact) {
+        EXPECT_NEAR(generator.EntropyBits(), counted, 1e-9);
+    } else {
+        EXPECT_GT(generator.EntropyBits(), counted + 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TextsThatTwoDrawsGive,
+    ::testing::Values(
+        // aaa is a·aa, aa·a and a·a·a; the eight draws give four texts.
+        CollisionCase{"WordsThatRunTogether", {"a", "aa"}, "", false, false, 3, 1.8113, false},
+        CollisionCase{"TheSameWordsWithASeparator", {"a", "aa"}, "-", false, false, 3, 3.0, true},
+        // Apple and apple are one word with capitals: three words, drawn alike.
+        CollisionCase{"CapitalsMergeWords", {"apple", "Apple", "pear", "plum"}, "-", true, false, 2, 2 * std::log2(3.0), true},
+        CollisionCase{"WithoutCapitalsTheyAreTwo", {"apple", "Apple", "pear", "plum"}, "-", false, false, 2, 4.0, true},
+        // a-b-a-b is a-b·a·b and a·b·a-b.
+        CollisionCase{"AWordHoldsTheSeparator", {"a", "b", "a-b"}, "-", false, false, 3, std::log2(27.0) - 2.0 / 27, false},
+        // x1-x1 is x1·x with the digit 1 on the second, and x with 1 on the first, then x1.
+        CollisionCase{"AWordIsAnotherWithADigit", {"x", "x1"}, "-", false, true, 2, std::log2(80.0) - 2.0 / 80, false},
+        // Read back one way though ab starts with a: no word ends another. The digit stays apart.
+        CollisionCase{"DigitsAmongWordsWithoutDigits", {"a", "ab", "bb"}, "", false, true, 2, 2 * std::log2(3.0) + std::log2(20.0), true},
+        // a·aa with the digit on aa is aa·a with the digit on a: aaa1.
+        CollisionCase{"DigitsAmongWordsThatRunTogether", {"a", "aa", "b"}, "", false, true, 2, 7.3807, false},
+        CollisionCase{"OneWordIsReadBackAlways", {"a", "aa"}, "", false, true, 1, 1 + std::log2(10.0), true}),
+    [](const ::testing::TestParamInfo<CollisionCase>& test) { return std::string(test.param.name); });
+
+// Small random lists, separators, capitals and digits: a figure that says it is exact is the
+// entropy of the texts, and every figure is at least that.
+TEST(PassphraseFigures, AreExactWhereTheySayAndNeverBelowTheTexts) {
+    std::mt19937 draw(7);
+    const std::vector<std::string> pieces{"a", "b", "A", "-", "1", "ab"};
+    const std::vector<std::string> separators{"", "", "", "-", "a", "1", "b-"};
+    int exact = 0;
+    int bounds = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::vector<std::string> words;
+        const std::size_t count = 2 + draw() % 3;
+        while (words.size() < count) {
+            std::string word = pieces[draw() % pieces.size()];
+            if (draw() % 3 != 0) {
+                word += pieces[draw() % pieces.size()];
+            }
+            if (std::find(words.begin(), words.end(), word) == words.end()) {
+                words.push_back(word);
+            }
+        }
+        ReplayRandom random;
+        PassphraseGenerator generator(random);
+        generator.UseWords(wordListOf(words));
+        generator.Separator = separators[draw() % separators.size()];
+        generator.CapitalizeWords = draw() % 3 == 0;
+        generator.AddDigit = draw() % 3 == 0;
+        generator.WordCount = static_cast<std::int32_t>(1 + draw() % 4);
+        if (generator.EntropyBits() == 0) {
+            continue; // capitals made one word of all
+        }
+        const double counted = entropyOfTheTexts(generator, random);
+        std::string shown;
+        for (const std::string& word : words) {
+            shown += "'" + word + "' ";
+        }
+        shown += "separator '" + generator.Separator + "' words " + std::to_string(generator.WordCount) +
+                 (generator.CapitalizeWords ? " capitals" : "") + (generator.AddDigit ? " digit" : "");
+        ASSERT_GE(generator.EntropyBits(), counted - 1e-9) << shown;
+        if (generator.EntropyIsExact()) {
+            ASSERT_NEAR(generator.EntropyBits(), counted, 1e-9) << shown;
+            ++exact;
+        } else {
+            ++bounds;
+        }
+    }
+    // Both answers occur often enough for the comparison to mean something.
+    EXPECT_GT(exact, 300);
+    EXPECT_GT(bounds, 20);
+}
 
 TEST(PhraseFailure, NoSecureRandomGivesTheEmptyTextAndTheReason) {
     NoRandom none;
