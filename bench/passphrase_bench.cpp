@@ -68,7 +68,8 @@ BENCHMARK(BM_MillionPassphrasesToNullDevice)->Unit(benchmark::kMillisecond)->Ite
 // the 26^8 words, so the list has no repeats.
 const std::string& largeWordListFile() {
     static const std::string path = [] {
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillarc-bench-words.txt";
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / "quillarc-bench-words.txt";
         std::ofstream out(file, std::ios::binary);
         constexpr std::uint64_t kWords = 26ULL * 26 * 26 * 26 * 26 * 26 * 26 * 26;
         std::string line(9, '\n');

@@ -22,10 +22,19 @@ namespace quillarc {
 
 namespace {
 
-// The figure as a script reads it: two decimals, a point, a line of its own.
-int printEntropy(double bits, std::FILE* out, std::FILE* err) {
-    if (std::fprintf(out, "%.2f\n", bits) < 0 || std::fflush(out) != 0)
+constexpr const char* kWordsRunTogether = "quillarc: the words of the list can run together";
+constexpr const char* kSeparatorAdvice = "a separator that no word contains makes the figure exact";
+
+// The figure as a script reads it: two decimals, a point, a line of its own. An upper bound is
+// written "<=31.00", one word still, and a script that takes the line for a number fails or
+// reads 0 rather than take the bound for the strength; the reason goes to standard error.
+int printEntropy(double bits, std::FILE* out, std::FILE* err, bool exact = true) {
+    if (std::fprintf(out, exact ? "%.2f\n" : "<=%.2f\n", bits) < 0 || std::fflush(out) != 0)
         return reportError(err, "quillarc: cannot write the figure", kExitFailure);
+    if (!exact)
+        reportError(err,
+                    kWordsRunTogether + std::string(", so the figure is an upper bound; ") + kSeparatorAdvice,
+                    0);
     return 0;
 }
 
@@ -200,10 +209,13 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
     if (words) {
         PassphraseGenerator generator;
         WordListInUse inUse;
-        if (const WordListRead read = configurePassphraseGenerator(generator, switches, settings, inUse); !read)
+        if (const WordListRead read = configurePassphraseGenerator(generator, switches, settings, inUse);
+            !read)
             return reportError(err, wordListRefusal(settings.wordListFile, read), kExitUsageError);
         if (request.words)
             generator.WordCount = *request.words;
+        if (request.separator)
+            generator.Separator = *request.separator;
         if (request.bits) {
             const std::optional<std::int32_t> reaching = sizeForTarget(
                 *request.bits, 1, PassphraseGenerator::kMaxWords,
@@ -215,11 +227,16 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
             if (!reaching)
                 return kExitFailure;
             generator.WordCount = *reaching;
+            // An upper bound that reaches the target promises nothing.
+            if (!generator.EntropyIsExact())
+                return reportError(err,
+                                   kWordsRunTogether +
+                                       std::string(", so no number of words is sure to reach ") +
+                                       std::to_string(*request.bits) + " bits; " + kSeparatorAdvice,
+                                   kExitFailure);
         }
-        if (request.separator)
-            generator.Separator = *request.separator;
         if (request.entropy)
-            return printEntropy(generator.EntropyBits(), out, err);
+            return printEntropy(generator.EntropyBits(), out, err, generator.EntropyIsExact());
         return printPasswords(generator, request.count, out, err, settingsFile);
     }
     if (asksForClassRules(settings))

@@ -75,7 +75,8 @@ std::size_t PassphraseGenerator::wordsToDraw() const {
 WordForms& PassphraseGenerator::forms() const {
     if (!forms_ || forms_->capitalized() != CapitalizeWords) {
         forms_.reset();
-        forms_.emplace(ListSize(), [this](std::size_t index) { return WordAt(index); }, CapitalizeWords);
+        forms_.emplace(
+            ListSize(), [this](std::size_t index) { return WordAt(index); }, CapitalizeWords);
     }
     return *forms_;
 }

@@ -38,16 +38,18 @@ UsableSeparator usableSeparator(std::string_view separator);
 
 // Turns a word list into random passphrases: WordCount words drawn uniformly and independently
 // from the list, joined by Separator. With capitals, words that differ only in the case of their
-// first letter ("apple", "Apple") are one word, drawn as often as any other. A sibling of PasswordGenerator that fails the same way: an empty
-// text and a reason, never an exception and never part of a passphrase.
+// first letter ("apple", "Apple") are one word, drawn as often as any other. A sibling of
+// PasswordGenerator that fails the same way: an empty text and a reason, never an exception and
+// never part of a passphrase.
 class PassphraseGenerator {
 public:
     // Longer requested counts are made at this count.
     static constexpr std::int32_t kMaxWords = 100;
     // The most characters a passphrase can have: the most words of the longest words, the longest
     // separator between them, and the digit.
-    static constexpr std::size_t kMaxCharacters = static_cast<std::size_t>(kMaxWords) * kMaxWordCharacters +
-                                                  static_cast<std::size_t>(kMaxWords - 1) * kMaxSeparatorCharacters + 1;
+    static constexpr std::size_t kMaxCharacters =
+        static_cast<std::size_t>(kMaxWords) * kMaxWordCharacters +
+        static_cast<std::size_t>(kMaxWords - 1) * kMaxSeparatorCharacters + 1;
 
     // Draws from the process-wide source, from the English list.
     PassphraseGenerator();
@@ -85,8 +87,9 @@ public:
     // one. 0 when WordCount is below 1.
     //
     // That is the strength of the passphrase only where the passphrase tells which words were
-    // drawn: with the list {a, aa} and no separator, "aaa" is a·aa, aa·a and a·a·a. Where two draws
-    // can give one text, the figure is an upper bound of the passphrase's Shannon entropy.
+    // drawn: with the list {a, aa} and no separator, "aaaa" is a·a·aa, a·aa·a and aa·a·a. Where
+    // two draws can give one text, the figure is an upper bound of the passphrase's Shannon
+    // entropy.
     double EntropyBits() const;
     // Whether EntropyBits is exact: every draw gives a text of its own. True for one word, and
     // for more when the words with the separator (and the digit) are read back one way only

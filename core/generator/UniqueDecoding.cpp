@@ -173,7 +173,9 @@ private:
     // Narrows [low, high), the words that share the first `at` characters and are longer, to
     // those whose next character is c.
     void narrow(std::size_t& low, std::size_t& high, std::size_t at, unsigned char c) const {
-        const auto charAt = [this, at](std::size_t index) { return static_cast<unsigned char>(words_[index][at]); };
+        const auto charAt = [this, at](std::size_t index) {
+            return static_cast<unsigned char>(words_[index][at]);
+        };
         std::size_t first = low;
         std::size_t count = high - low;
         while (count > 0) {

@@ -69,8 +69,9 @@ bool WordForms::readBackOneWay(std::string_view separator, bool digit) {
     // Where neither the forms nor the separator hold a digit, every digit in a passphrase is
     // the added one: it cuts the text into parts that are read back as without it. Then the
     // forms with the separator alone decide, and the digit need not be looked at.
-    const bool digitsElsewhere = std::any_of(bytes_.begin() + '0', bytes_.begin() + '9' + 1, [](bool b) { return b; }) ||
-                                 separator.find_first_of("0123456789") != std::string_view::npos;
+    const bool digitsElsewhere =
+        std::any_of(bytes_.begin() + '0', bytes_.begin() + '9' + 1, [](bool b) { return b; }) ||
+        separator.find_first_of("0123456789") != std::string_view::npos;
     const bool withDigits = digit && digitsElsewhere;
     if (answer_ && answer_->separator == separator && answer_->digit == withDigits) {
         return answer_->oneWay;

@@ -95,6 +95,9 @@ constexpr int kStringIdWordListTooFewWords = 821;
 constexpr int kStringIdWordListNotAFile = 822;
 constexpr int kStringIdWordListWordTooLong = 823;
 constexpr int kStringIdWordListMissing = 824;
+constexpr int kStringIdStrengthAtMost = 825;
+constexpr int kStringIdWordsRunTogether = 826;
+constexpr int kStringIdNoWordCountSure = 827;
 constexpr int kStringIdOk = 143;
 constexpr int kStringIdCancel = 151;
 // The strength bar is full from this many bits on: beyond the last quality step.
@@ -342,8 +345,8 @@ void MainWindow::buildControls() {
     ed_pw->setMinimumHeight(34);
     // The box holds the longest text the generators make: a character takes at most two UTF-16
     // units. Qt's own limit (32,767) would cut a longer one without a word.
-    ed_pw->setMaxLength(static_cast<int>(
-        2 * std::max<std::size_t>(PasswordGenerator::kMaxPasswordLength, PassphraseGenerator::kMaxCharacters)));
+    ed_pw->setMaxLength(static_cast<int>(2 * std::max<std::size_t>(PasswordGenerator::kMaxPasswordLength,
+                                                                   PassphraseGenerator::kMaxCharacters)));
     // Room for a passphrase of six words of the built-in lists in every language's window.
     ed_pw->setMinimumWidth(QFontMetrics(passwordFont).horizontalAdvance(QString(50, QLatin1Char('m'))) + 16);
     pa_buttons = makePanel(pa_password, "pa_buttons");
@@ -387,9 +390,17 @@ void MainWindow::buildControls() {
     }
     strengthRow->addWidget(pb_strength, 1);
     strengthRow->addWidget(la_strength);
+    la_words_run_together = new QLabel(pa_password);
+    la_words_run_together->setObjectName(QStringLiteral("la_words_run_together"));
+    la_words_run_together->setTextFormat(Qt::PlainText);
+    la_words_run_together->setWordWrap(true);
+    // As wide as the password box, however long the text in a language: it wraps instead.
+    la_words_run_together->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    la_words_run_together->hide();
     passwordRows->addWidget(la_password);
     passwordRows->addWidget(ed_pw);
     passwordRows->addWidget(pa_strength);
+    passwordRows->addWidget(la_words_run_together);
     passwordRows->addWidget(pa_buttons);
 
     rows->addWidget(pa_length);
@@ -440,7 +451,8 @@ void MainWindow::buildControls() {
     connect(ed_separator, &QLineEdit::textEdited, this, [this](const QString& text) {
         // Kept as passphrases use it: a character beyond the limit or a control character does
         // not show in the box, rather than show and be left out.
-        programObject->settings().model().ChangeTextItem(items_.separator, usableSeparator(text.toStdString()).text);
+        programObject->settings().model().ChangeTextItem(items_.separator,
+                                                         usableSeparator(text.toStdString()).text);
         showWordOptions();
     });
     connect(ed_pw, &QLineEdit::textEdited, this, &MainWindow::passwordEdited);
@@ -674,10 +686,11 @@ void MainWindow::CreatePW() {
     const PasswordOptions options = passwordOptions();
     std::string password;
     double bits = 0;
+    StrengthFigure figure = StrengthFigure::Exact;
     std::optional<double> rulesCost;
     GenerationFailure failure = GenerationFailure::None;
     if (wordMode()) {
-        password = createPassphrase(options, bits);
+        password = createPassphrase(options, bits, figure);
         failure = passphrase_->lastFailure();
     } else if (RulesParseResult fault; const std::optional<PasswordRules> rules = rulesOfSetting(options, &fault)) {
         if (!createUnderRulesSetting(*rules, password, bits, failure, rulesCost))
@@ -706,7 +719,7 @@ void MainWindow::CreatePW() {
         ed_pw->setText(madePassword_);
     }
     showsMadePassword_ = true;
-    showStrength(bits, true, rulesCost);
+    showStrength(bits, figure, rulesCost);
     reportGenerationFailure(failure);
     if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
         history_->Append(password);
@@ -762,10 +775,12 @@ bool MainWindow::createUnderRules(const RuleDrawSetup& setup, double freeBits, s
     return true;
 }
 
-std::string MainWindow::createPassphrase(const PasswordOptions& options, double& bits) {
+std::string MainWindow::createPassphrase(const PasswordOptions& options, double& bits,
+                                         StrengthFigure& figure) {
     if (!passphrase_)
         passphrase_ = std::make_unique<PassphraseGenerator>();
-    if (const WordListRead read = configurePassphraseGenerator(*passphrase_, switchesOfControls(), options, wordListInUse_)) {
+    if (const WordListRead read =
+            configurePassphraseGenerator(*passphrase_, switchesOfControls(), options, wordListInUse_)) {
         reportedWordList_.clear();
     } else if (reportedWordList_ != options.wordListFile) {
         // The message's own event loop may ask for a passphrase again: it is marked as reported
@@ -776,6 +791,8 @@ std::string MainWindow::createPassphrase(const PasswordOptions& options, double&
     std::string passphrase;
     passphrase_->GeneratePassphrase(passphrase);
     bits = passphrase.empty() ? 0 : passphrase_->EntropyBits();
+    figure =
+        passphrase.empty() || passphrase_->EntropyIsExact() ? StrengthFigure::Exact : StrengthFigure::AtMost;
     return passphrase;
 }
 
@@ -843,12 +860,17 @@ PasswordSwitches MainWindow::switchesOfControls() const {
     return switches;
 }
 
-void MainWindow::showStrength(double bits, bool exact, std::optional<double> rulesCost) {
-    shownStrength_ = {bits, exact};
+void MainWindow::showStrength(double bits, StrengthFigure figure, std::optional<double> rulesCost) {
+    shownStrength_ = {bits, figure};
     shownRulesCost_ = rulesCost;
     if (rulesCost.has_value() != strengthLineUnderRules_)
         fitStrengthLine(rulesCost.has_value());
     const bool shown = !ed_pw->text().isEmpty();
+    const bool runTogether = shown && figure == StrengthFigure::AtMost;
+    if (runTogether == la_words_run_together->isHidden()) {
+        la_words_run_together->setVisible(runTogether);
+        fitToContent();
+    }
     pb_strength->setVisible(shown);
     la_strength->setVisible(shown);
     if (!shown)
@@ -862,9 +884,12 @@ void MainWindow::showStrength(double bits, bool exact, std::optional<double> rul
     QPalette palette = pb_strength->palette();
     palette.setColor(QPalette::Highlight, kQualityColours[index]);
     pb_strength->setPalette(palette);
-    QString line = uiText(exact ? kStringIdStrength : kStringIdStrengthEstimate)
-                       .replace(QStringLiteral("%1"), QString::fromStdString(formatBits(bits, decimalSeparator_)))
-                       .replace(QStringLiteral("%2"), uiText(kQualityWords[index]));
+    static constexpr int kFigureLines[] = {kStringIdStrength, kStringIdStrengthAtMost,
+                                           kStringIdStrengthEstimate};
+    QString line =
+        uiText(kFigureLines[static_cast<std::size_t>(figure)])
+            .replace(QStringLiteral("%1"), QString::fromStdString(formatBits(bits, decimalSeparator_)))
+            .replace(QStringLiteral("%2"), uiText(kQualityWords[index]));
     if (rulesCost)
         line = uiText(kStringIdStrengthUnderRules)
                    .replace(QStringLiteral("%2"), QString::fromStdString(formatBits(*rulesCost, decimalSeparator_)))
@@ -874,7 +899,7 @@ void MainWindow::showStrength(double bits, bool exact, std::optional<double> rul
 
 void MainWindow::passwordEdited(const QString& text) {
     // What the user typed is not what the generator made: its strength is estimated.
-    showStrength(estimateStrengthBits(text.toStdString()), false);
+    showStrength(estimateStrengthBits(text.toStdString()), StrengthFigure::Estimate);
 }
 
 // The settings as a password-rules text on the clipboard: for a site's form, a bug report or
@@ -1076,6 +1101,16 @@ void MainWindow::m_strength_targetClick() {
             generator.WordCount = count;
             return generator.EntropyBits();
         });
+        // A figure that is only an upper bound promises nothing about the target.
+        if (size) {
+            generator.WordCount = *size;
+            if (!generator.EntropyIsExact()) {
+                ShowStandardMessage(
+                    MessageKind::Error,
+                    uiText(kStringIdNoWordCountSure).replace(QStringLiteral("%1"), QString::number(bits)));
+                return;
+            }
+        }
     } else {
         const PasswordSettings settings = passwordSettings();
         std::int32_t first = 1;
@@ -1233,6 +1268,7 @@ void MainWindow::SetLanguage(int code) {
     cb_use_digits->setText(uiText(311) + open + QStringLiteral("0-9") + close);
     cb_use_specialcharacters->setText(uiText(351) + open + QStringLiteral("!?%$+") + close);
     la_password->setText(uiText(762));
+    la_words_run_together->setText(uiText(kStringIdWordsRunTogether));
     fitStrengthLine(shownRulesCost_.has_value());
     showStrength(shownStrength_.first, shownStrength_.second, shownRulesCost_);
 }
@@ -1245,7 +1281,7 @@ void MainWindow::fitStrengthLine(bool underRules) {
     const QFontMetrics metrics(la_strength->font());
     const QString number = QStringLiteral("88888") + QString::fromStdString(decimalSeparator_) + QStringLiteral("8");
     QString widest;
-    for (const int line : {kStringIdStrength, kStringIdStrengthEstimate}) {
+    for (const int line : {kStringIdStrength, kStringIdStrengthAtMost, kStringIdStrengthEstimate}) {
         for (const int word : {780, 781, 782, 783}) {
             QString text = uiText(line).replace(QStringLiteral("%1"), number).replace(QStringLiteral("%2"), uiText(word));
             if (underRules)

@@ -79,6 +79,9 @@ protected:
         // A separator with an escape sequence and a line break: "[1m+" is what may stand.
         test::writeFile(work() / "escape.qks", wordsFile("pair.txt", "\x1B[1m\\r\\n+"));
         test::writeFile(work() / "longseparator.qks", wordsFile("pair.txt", std::string(40, '+')));
+        // Words that run together without a separator: aaaa is a·a·aa, a·aa·a and aa·a·a.
+        test::writeFile(work() / "a-aa.txt", "a\naa\n");
+        test::writeFile(work() / "runtogether.qks", wordsFile("a-aa.txt", ""));
         test::writeFile(work() / "one.txt", "same\n11111 same\n");
         test::writeFile(work() / "few.qks", wordsFile("one.txt"));
         test::writeFile(work() / "long.txt", "aa\nbb\n" + std::string(65, 'c') + "\n");
@@ -341,6 +344,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"EntropyOfALength", {"--entropy", "length=16"}, 0, 1, 0, "101.78", "", ""},
                     Case{"EntropyOfWords", {"--entropy", "words=6"}, 0, 1, 0, "77.55", "", ""},
                     Case{"EntropyOfASettingsFile", {"--entropy", "words.qks"}, 0, 1, 0, "3.00", "", ""},
+                    Case{"EntropyOfWordsThatRunTogetherIsABound",
+                         {"--entropy", "runtogether.qks"},
+                         0,
+                         1,
+                         0,
+                         "<=3.00",
+                         "",
+                         "quillarc: the words of the list can run together, so the figure is an upper bound"},
+                    Case{"ASeparatorMakesTheirFigureExact",
+                         {"--entropy", "runtogether.qks", "separator=-"},
+                         0,
+                         1,
+                         0,
+                         "3.00",
+                         "",
+                         ""},
+                    Case{"ABoundReachesNoTarget",
+                         {"-batch", "runtogether.qks", "bits=2"},
+                         1,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "so no number of words is sure to reach 2 bits"},
+                    Case{"OneWordIsExactStill", {"--entropy", "runtogether.qks", "bits=1"}, 0, 1, 0, "1.00", "", ""},
                     Case{"EntropyOfOnePossiblePassword", {"--entropy", "sevens.qks"}, 0, 1, 0, "0.00", "", ""},
                     Case{"WordsOutOfRange",
                          {"-batch", "words=101"},

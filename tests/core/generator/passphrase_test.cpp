@@ -229,14 +229,17 @@ INSTANTIATE_TEST_SUITE_P(
                   Words{"beta", "gamma"}},
         ParseCase{"NonAsciiWordsKept", "über\nstraße\n\xC2\xA0nbsp\n",
                   Words{"über", "straße", "\xC2\xA0nbsp"}},
-        ParseCase{"WordsOfTheMostCharactersKept", std::string(64, 'a') + "\n" + std::string(32, 'a') + "ä" + std::string(31, 'b') + "\n",
+        ParseCase{"WordsOfTheMostCharactersKept",
+                  std::string(64, 'a') + "\n" + std::string(32, 'a') + "ä" + std::string(31, 'b') + "\n",
                   Words{std::string(64, 'a'), std::string(32, 'a') + "ä" + std::string(31, 'b')}},
         ParseCase{"EmptyText", "", std::nullopt, WordListFault::TooFewWords},
-        ParseCase{"OneDistinctWord", "only\n11111 only\n  only\r\n", std::nullopt, WordListFault::TooFewWords},
+        ParseCase{"OneDistinctWord", "only\n11111 only\n  only\r\n", std::nullopt,
+                  WordListFault::TooFewWords},
         ParseCase{"OneUsableWord", "word\n\xFF\n\x1B[0m\n", std::nullopt, WordListFault::TooFewWords},
         // A line of 65 characters, even of two-byte ones, is no word: the wrong file, most likely.
-        ParseCase{"LongerWordRefusesTheListAndNamesItsLine", "alpha\r\nbeta\r\n\r\n" + std::string(65, 'x') + "\r\ngamma\r\n",
-                  std::nullopt, WordListFault::WordTooLong, 4},
+        ParseCase{"LongerWordRefusesTheListAndNamesItsLine",
+                  "alpha\r\nbeta\r\n\r\n" + std::string(65, 'x') + "\r\ngamma\r\n", std::nullopt,
+                  WordListFault::WordTooLong, 4},
         ParseCase{"LongerWordOfTwoByteCharacters", "11111 alpha\n11112 " + repeated("é", 65) + "\n",
                   std::nullopt, WordListFault::WordTooLong, 2}),
     CaseName());
@@ -392,10 +395,22 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptedCase{
             "DigitOnTheLastCapitalizedWord", 2, "+", true, true, {1, 1, 1, 9}, "Über+Über9", {8, 8, 2, 10}},
         // Control characters never reach a passphrase, and a separator keeps 32 characters.
-        ScriptedCase{"ControlCharactersLeftOutOfTheSeparator", 3, "\r\n-\x1B[0m\xC2\x85\t", false, false, {1, 0, 7},
-                     "über-[0mapple-[0mZed", {8, 8, 8}},
-        ScriptedCase{"LongSeparatorCut", 2, std::string(20, '=') + repeated("€", 16), false, false, {0, 7},
-                     "apple" + std::string(20, '=') + repeated("€", 12) + "Zed", {8, 8}},
+        ScriptedCase{"ControlCharactersLeftOutOfTheSeparator",
+                     3,
+                     "\r\n-\x1B[0m\xC2\x85\t",
+                     false,
+                     false,
+                     {1, 0, 7},
+                     "über-[0mapple-[0mZed",
+                     {8, 8, 8}},
+        ScriptedCase{"LongSeparatorCut",
+                     2,
+                     std::string(20, '=') + repeated("€", 16),
+                     false,
+                     false,
+                     {0, 7},
+                     "apple" + std::string(20, '=') + repeated("€", 12) + "Zed",
+                     {8, 8}},
         ScriptedCase{"NoWords", 0, "-", true, true, {}, "", {}},
         ScriptedCase{"NegativeCount", -5, "-", false, true, {}, "", {}}),
     CaseName());
@@ -417,30 +432,27 @@ TEST_P(Separators, KeepPrintableCharactersUpToTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     , Separators,
-    ::testing::Values(SeparatorCase{"Hyphen", "-", "-", false}, SeparatorCase{"Empty", "", "", false},
-                      SeparatorCase{"Blanks", "  ", "  ", false},
-                      SeparatorCase{"LineBreaksAndTabs", "\r\n.\t", ".", false},
-                      SeparatorCase{"TerminalEscape", "\x1B]0;title\x07-", "]0;title-", false},
-                      SeparatorCase{"DeleteAndC1", "\x7F+\xC2\x9B+\xC2\xA0", "++\xC2\xA0", false},
-                      SeparatorCase{"IllFormedBytes", "\xFF~\xE2\x82", "~", false},
-                      SeparatorCase{"ThirtyTwoFourByteCharacters", repeated("\xF0\x9F\x94\x91", 32),
-                                    repeated("\xF0\x9F\x94\x91", 32), false},
-                      // Controls do not count towards the limit; the first character beyond it
-                      // is cut, however long the rest.
-                      SeparatorCase{"CutAfterThirtyTwo", "\n" + std::string(32, '.') + "\n\n", std::string(32, '.'), false},
-                      SeparatorCase{"CutAtThirtyThree", std::string(33, '.'), std::string(32, '.'), true},
-                      SeparatorCase{"TwentyMegabytes", std::string(20'000'000, '#'), std::string(32, '#'), true}),
+    ::testing::Values(
+        SeparatorCase{"Hyphen", "-", "-", false}, SeparatorCase{"Empty", "", "", false},
+        SeparatorCase{"Blanks", "  ", "  ", false}, SeparatorCase{"LineBreaksAndTabs", "\r\n.\t", ".", false},
+        SeparatorCase{"TerminalEscape", "\x1B]0;title\x07-", "]0;title-", false},
+        SeparatorCase{"DeleteAndC1", "\x7F+\xC2\x9B+\xC2\xA0", "++\xC2\xA0", false},
+        SeparatorCase{"IllFormedBytes", "\xFF~\xE2\x82", "~", false},
+        SeparatorCase{"ThirtyTwoFourByteCharacters", repeated("\xF0\x9F\x94\x91", 32),
+                      repeated("\xF0\x9F\x94\x91", 32), false},
+        // Controls do not count towards the limit; the first character beyond it
+        // is cut, however long the rest.
+        SeparatorCase{"ControlsDoNotCount", "\n" + std::string(32, '.') + "\n\n", std::string(32, '.'), false},
+        SeparatorCase{"CutAtThirtyThree", std::string(33, '.'), std::string(32, '.'), true},
+        SeparatorCase{"TwentyMegabytes", std::string(20'000'000, '#'), std::string(32, '#'), true}),
     CaseName());
 
 TEST(WordLists, OwnListDropsEmptyRepeatedAndOverlongWordsAndNeedsTwo) {
     WordList list;
     const std::pair<std::string, WordAdded> adds[] = {
-        {"eins", WordAdded::Added},
-        {"", WordAdded::Unusable},
-        {"zwei", WordAdded::Added},
-        {"eins", WordAdded::Repeated},
-        {"line\nbreak", WordAdded::Unusable},
-        {std::string(65, 'x'), WordAdded::TooLong},
+        {"eins", WordAdded::Added},           {"", WordAdded::Unusable},
+        {"zwei", WordAdded::Added},           {"eins", WordAdded::Repeated},
+        {"line\nbreak", WordAdded::Unusable}, {std::string(65, 'x'), WordAdded::TooLong},
         {"drei", WordAdded::Added},
     };
     for (const auto& [word, added] : adds) {
@@ -630,18 +642,41 @@ TEST_P(TextsThatTwoDrawsGive, MakeTheFigureAnUpperBound) {
 INSTANTIATE_TEST_SUITE_P(
     , TextsThatTwoDrawsGive,
     ::testing::Values(
-        // aaa is a·aa, aa·a and a·a·a; the eight draws give four texts.
+        // aaaa is a·a·aa, a·aa·a and aa·a·a; the eight draws give four texts.
         CollisionCase{"WordsThatRunTogether", {"a", "aa"}, "", false, false, 3, 1.8113, false},
         CollisionCase{"TheSameWordsWithASeparator", {"a", "aa"}, "-", false, false, 3, 3.0, true},
         // Apple and apple are one word with capitals: three words, drawn alike.
-        CollisionCase{"CapitalsMergeWords", {"apple", "Apple", "pear", "plum"}, "-", true, false, 2, 2 * std::log2(3.0), true},
-        CollisionCase{"WithoutCapitalsTheyAreTwo", {"apple", "Apple", "pear", "plum"}, "-", false, false, 2, 4.0, true},
+        CollisionCase{"CapitalsMergeWords",
+                      {"apple", "Apple", "pear", "plum"},
+                      "-",
+                      true,
+                      false,
+                      2,
+                      2 * std::log2(3.0),
+                      true},
+        CollisionCase{
+            "WithoutCapitalsTheyAreTwo", {"apple", "Apple", "pear", "plum"}, "-", false, false, 2, 4.0, true},
         // a-b-a-b is a-b·a·b and a·b·a-b.
-        CollisionCase{"AWordHoldsTheSeparator", {"a", "b", "a-b"}, "-", false, false, 3, std::log2(27.0) - 2.0 / 27, false},
+        CollisionCase{"AWordHoldsTheSeparator",
+                      {"a", "b", "a-b"},
+                      "-",
+                      false,
+                      false,
+                      3,
+                      std::log2(27.0) - 2.0 / 27,
+                      false},
         // x1-x1 is x1·x with the digit 1 on the second, and x with 1 on the first, then x1.
-        CollisionCase{"AWordIsAnotherWithADigit", {"x", "x1"}, "-", false, true, 2, std::log2(80.0) - 2.0 / 80, false},
+        CollisionCase{
+            "AWordIsAnotherWithADigit", {"x", "x1"}, "-", false, true, 2, std::log2(80.0) - 2.0 / 80, false},
         // Read back one way though ab starts with a: no word ends another. The digit stays apart.
-        CollisionCase{"DigitsAmongWordsWithoutDigits", {"a", "ab", "bb"}, "", false, true, 2, 2 * std::log2(3.0) + std::log2(20.0), true},
+        CollisionCase{"DigitsAmongWordsWithoutDigits",
+                      {"a", "ab", "bb"},
+                      "",
+                      false,
+                      true,
+                      2,
+                      2 * std::log2(3.0) + std::log2(20.0),
+                      true},
         // a·aa with the digit on aa is aa·a with the digit on a: aaa1.
         CollisionCase{"DigitsAmongWordsThatRunTogether", {"a", "aa", "b"}, "", false, true, 2, 7.3807, false},
         CollisionCase{"OneWordIsReadBackAlways", {"a", "aa"}, "", false, true, 1, 1 + std::log2(10.0), true}),

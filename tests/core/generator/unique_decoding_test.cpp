@@ -53,29 +53,31 @@ TEST_P(KnownCodes, AreDecidedAsTheyAre) {
 
 INSTANTIATE_TEST_SUITE_P(
     , KnownCodes,
-    ::testing::Values(
-        CodeCase{"PrefixFree", {"ab", "b", "aa"}, {""}, true},
-        // Not prefix-free, yet read back one way: reversed, no word ends another.
-        CodeCase{"SuffixFree", {"a", "ab", "bb"}, {""}, true},
-        CodeCase{"ZeroOneOneOne", {"0", "01", "11"}, {""}, true},
-        CodeCase{"AAndAA", {"a", "aa"}, {""}, false},
-        CodeCase{"ABAndBA", {"a", "ab", "ba"}, {""}, false},                    // a·ba = ab·a
-        CodeCase{"FiveBinaryWords", {"1", "011", "01110", "1110", "10011"}, {""}, false}, // 011·10011 = 01110·011
-        CodeCase{"SevenWords", {"a", "c", "ad", "abb", "bad", "deb", "bbcde"}, {""}, false},
-        // The separator makes a prefix pair harmless, unless the words hold it.
-        CodeCase{"AAndAAWithAHyphen", {"a", "aa"}, {"-"}, true},
-        CodeCase{"AHyphenatedWord", {"a", "b", "a-b"}, {"-"}, false}, // a-b- = a- b-
-        CodeCase{"AHyphenatedWordWithABlank", {"a", "b", "a-b"}, {" "}, true},
-        // A separator inside words can be read as the separator: x ab abx = xab ab x.
-        CodeCase{"SeparatorInsideWords", {"x", "xab", "abx"}, {"ab"}, false},
-        // Words ending in the separator's letter need not be: ab·b, b·b, a·b is ab, bb, abb.
-        CodeCase{"WordsEndingLikeTheSeparator", {"ab", "b", "a"}, {"b"}, true},
-        // The digit: "x1-" is x1 with the separator and x with the digit 1.
-        CodeCase{"WordAndItsDigit", {"x", "x1"}, digitTails("-"), false},
-        CodeCase{"DigitsOnWordsWithoutDigits", {"a", "aa", "b"}, digitTails("-"), true},
-        CodeCase{"DigitsWithoutSeparator", {"a", "b"}, digitTails(""), true},
-        CodeCase{"DigitsWithoutSeparatorOnNumbers", {"1", "12"}, digitTails(""), false},
-        CodeCase{"OneWord", {"abc"}, {""}, true}));
+    ::testing::Values(CodeCase{"PrefixFree", {"ab", "b", "aa"}, {""}, true},
+                      // Not prefix-free, yet read back one way: reversed, no word ends another.
+                      CodeCase{"SuffixFree", {"a", "ab", "bb"}, {""}, true},
+                      CodeCase{"ZeroOneOneOne", {"0", "01", "11"}, {""}, true},
+                      CodeCase{"AAndAA", {"a", "aa"}, {""}, false},
+                      CodeCase{"ABAndBA", {"a", "ab", "ba"}, {""}, false}, // a·ba = ab·a
+                      CodeCase{"FiveBinaryWords",
+                               {"1", "011", "01110", "1110", "10011"},
+                               {""},
+                               false}, // 011·10011 = 01110·011
+                      CodeCase{"SevenWords", {"a", "c", "ad", "abb", "bad", "deb", "bbcde"}, {""}, false},
+                      // The separator makes a prefix pair harmless, unless the words hold it.
+                      CodeCase{"AAndAAWithAHyphen", {"a", "aa"}, {"-"}, true},
+                      CodeCase{"AHyphenatedWord", {"a", "b", "a-b"}, {"-"}, false}, // a-b- = a- b-
+                      CodeCase{"AHyphenatedWordWithABlank", {"a", "b", "a-b"}, {" "}, true},
+                      // A separator inside words can be read as the separator: x ab abx = xab ab x.
+                      CodeCase{"SeparatorInsideWords", {"x", "xab", "abx"}, {"ab"}, false},
+                      // Words ending in the separator's letter need not be: ab·b, b·b, a·b is ab, bb, abb.
+                      CodeCase{"WordsEndingLikeTheSeparator", {"ab", "b", "a"}, {"b"}, true},
+                      // The digit: "x1-" is x1 with the separator and x with the digit 1.
+                      CodeCase{"WordAndItsDigit", {"x", "x1"}, digitTails("-"), false},
+                      CodeCase{"DigitsOnWordsWithoutDigits", {"a", "aa", "b"}, digitTails("-"), true},
+                      CodeCase{"DigitsWithoutSeparator", {"a", "b"}, digitTails(""), true},
+                      CodeCase{"DigitsWithoutSeparatorOnNumbers", {"1", "12"}, digitTails(""), false},
+                      CodeCase{"OneWord", {"abc"}, {""}, true}));
 
 TEST(PrefixFreeWords, AreTheListsWhereNoWordStartsAnother) {
     EXPECT_TRUE(isPrefixFree(sortedViews({"ba", "ab", "aa", "bb"})));
@@ -128,7 +130,8 @@ TEST(RandomCodes, AgreeWithSequencesCountedOneByOne) {
         }
         return text;
     };
-    const std::vector<std::vector<std::string>> tailChoices{{""}, {" "}, {"a"}, {"b"}, {"", "b"}, {" ", "a "}};
+    const std::vector<std::vector<std::string>> tailChoices{{""},  {" "},     {"a"},
+                                                            {"b"}, {"", "b"}, {" ", "a "}};
     int ambiguous = 0;
     for (int round = 0; round < 400; ++round) {
         std::vector<std::string> words;

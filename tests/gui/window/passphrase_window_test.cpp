@@ -137,7 +137,8 @@ TEST_F(PassphraseWindowTest, TheBoxHoldsTheLongestPassphraseAndClipboardCopiesWh
     // The longest of everything: 100 words of 64 characters outside the BMP (two UTF-16 units
     // each), 99 separators of 32 such characters, and the digit.
     const std::string longest = config.file("longest.txt");
-    test::writeFile(longest, repeated("\xF0\x9F\x94\x91", 64) + "\n" + repeated("\xF0\x9F\x94\x92", 64) + "\n");
+    test::writeFile(longest,
+                    repeated("\xF0\x9F\x94\x91", 64) + "\n" + repeated("\xF0\x9F\x94\x92", 64) + "\n");
     QString answer;
     QStringList messages;
     const ScopedModalAnswerer answerer(
@@ -254,11 +255,13 @@ TEST_F(PassphraseWindowTest, AWordListRefusalSaysWhy) {
     const Case cases[] = {
         {"missing.txt", "The word list \"%1\" does not exist. The previous word list is kept."},
         {"folder", "\"%1\" cannot be used as a word list: it is not a file. The previous word list is kept."},
-        {"one-word.txt",
-         "The word list \"%1\" cannot be used: it holds fewer than two different words. The previous word list is kept."},
-        {"long-word.txt", "The word list \"%1\" cannot be used: line 4 holds a word of more than 64 characters. The "
-                          "previous word list is kept."},
-        {"large.txt", "The word list \"%1\" cannot be used: it is larger than 16 MiB. The previous word list is kept."},
+        {"one-word.txt", "The word list \"%1\" cannot be used: it holds fewer than two different words. The "
+                         "previous word list is kept."},
+        {"long-word.txt",
+         "The word list \"%1\" cannot be used: line 4 holds a word of more than 64 characters. The "
+         "previous word list is kept."},
+        {"large.txt",
+         "The word list \"%1\" cannot be used: it is larger than 16 MiB. The previous word list is kept."},
     };
     QString answer;
     QStringList messages;
@@ -275,10 +278,79 @@ TEST_F(PassphraseWindowTest, AWordListRefusalSaysWhy) {
         answer = QString::fromStdString(config.file(c.file));
         prog->m_open_word_list->trigger();
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages.front(),
-                  QString::fromUtf8(c.message).replace(QStringLiteral("%1"), QDir::toNativeSeparators(answer)));
+        EXPECT_EQ(messages.front(), QString::fromUtf8(c.message).replace(QStringLiteral("%1"),
+                                                                         QDir::toNativeSeparators(answer)));
         EXPECT_FALSE(prog->wordMode()) << "nothing changed";
     }
+}
+
+// With the list {a, aa} and no separator, "aaaa" is a·a·aa, a·aa·a and aa·a·a: three words hold
+// 1.81 bits, not the 3.00 of the draw. The figure is shown as a bound with the reason, until a
+// separator makes it exact.
+TEST_F(PassphraseWindowTest, WordsThatRunTogetherShowAnUpperBoundAndSaySo) {
+    const std::string list = config.file("a-aa.txt");
+    test::writeFile(list, "a\naa\n");
+    const std::string fruit = config.file("fruit.txt");
+    test::writeFile(fruit, "apple\nApple\npear\nplum\n");
+    QString answer;
+    QStringList typed;
+    QStringList messages;
+    const ScopedModalAnswerer answerer(
+        [&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                messages << box->text();
+                return 0;
+            }
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("ed_input"));
+            if (typed.isEmpty() || !edit)
+                return int(QDialog::Rejected);
+            edit->setText(typed.takeFirst());
+            return int(QDialog::Accepted);
+        },
+        {}, [&answer](const SaveFileRequest&) { return answer; });
+    SettingsModel& model = prog->programObject->settings().model();
+    model.ChangeTextItem(itemNamed(model, "separator"), "");
+    answer = QString::fromStdString(list);
+    prog->m_open_word_list->trigger();
+    ASSERT_TRUE(prog->wordMode());
+    prog->cb_length->setEditText(QStringLiteral("3"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("≤ 3.0 bits · Poor"));
+    EXPECT_TRUE(prog->la_words_run_together->isVisible());
+    EXPECT_TRUE(prog->la_words_run_together->text().startsWith(
+        QStringLiteral("Words of this list can run together")));
+
+    // No number of words is sure to reach a target; one word is read back always.
+    typed = {QStringLiteral("2")};
+    prog->m_strength_target->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("No number of words is sure to reach 2 bits")));
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("3"));
+    typed = {QStringLiteral("1")};
+    prog->m_strength_target->trigger();
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("1.0 bits · Poor"));
+    EXPECT_FALSE(prog->la_words_run_together->isVisible());
+
+    prog->cb_length->setEditText(QStringLiteral("3"));
+    EXPECT_TRUE(prog->la_words_run_together->isVisible());
+    QTest::keyClicks(prog->ed_separator, QStringLiteral("-"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("3.0 bits · Poor"));
+    EXPECT_FALSE(prog->la_words_run_together->isVisible());
+
+    // With capitals, apple and Apple are one word: three words drawn alike, log2(3) bits each.
+    model.ChangeCheckItem(itemNamed(model, "capitalizewords"), true);
+    answer = QString::fromStdString(fruit);
+    prog->m_open_word_list->trigger();
+    prog->cb_length->setEditText(QStringLiteral("2"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("3.1 bits · Poor")) << "3.17, cut, never rounded up";
+    for (int i = 0; i < 50; ++i) {
+        prog->bt_create->click();
+        for (const QString& word : password().split(QLatin1Char('-')))
+            EXPECT_TRUE(word == QStringLiteral("Apple") || word == QStringLiteral("Pear") ||
+                        word == QStringLiteral("Plum"))
+                << password().toStdString();
+    }
+    EXPECT_EQ(messages.size(), 1);
 }
 
 // The rules tab: minimums and a run limit hold in every password, with the exact figure; rules
