@@ -86,7 +86,14 @@ double PassphraseGenerator::EntropyBits() const {
     if (count == 0) {
         return 0.0;
     }
-    double bits = static_cast<double>(count) * std::log2(static_cast<double>(forms().size()));
+    // Without the memory for the capitalised forms the count of the list stands in: merging
+    // only lowers it, so the figure stays an upper bound, and EntropyIsExact says it is one.
+    std::size_t distinct = ListSize();
+    try {
+        distinct = forms().size();
+    } catch (const std::bad_alloc&) {
+    }
+    double bits = static_cast<double>(count) * std::log2(static_cast<double>(distinct));
     if (AddDigit) {
         bits += std::log2(10.0) + std::log2(static_cast<double>(count));
     }
@@ -95,7 +102,14 @@ double PassphraseGenerator::EntropyBits() const {
 
 bool PassphraseGenerator::EntropyIsExact() const {
     // One word, with or without its digit, is always read back: the digit is its last character.
-    return wordsToDraw() <= 1 || forms().readBackOneWay(usableSeparator(Separator).text, AddDigit);
+    if (wordsToDraw() <= 1) {
+        return true;
+    }
+    try {
+        return forms().readBackOneWay(usableSeparator(Separator).text, AddDigit);
+    } catch (const std::bad_alloc&) {
+        return false; // not decided: the figure is claimed as no more than a bound
+    }
 }
 
 void PassphraseGenerator::GeneratePassphrase(std::string& out) {
