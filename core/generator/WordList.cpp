@@ -76,6 +76,17 @@ std::size_t hashOf(std::string_view word) {
     return std::hash<std::string_view>{}(word);
 }
 
+// A slot holds a word's number plus 1 in its low bits and 8 bits of the word's hash above them,
+// so that a probe that meets another word is told apart without reading that word: with millions
+// of words, the words' text is where the time of a lookup goes. 2^24 words are twice the lines
+// of the largest list file.
+constexpr unsigned kNumberBits = 24;
+constexpr std::uint32_t kNumberMask = (std::uint32_t{1} << kNumberBits) - 1;
+
+std::uint32_t tagOf(std::size_t hash) {
+    return static_cast<std::uint32_t>(hash >> (8 * sizeof(std::size_t) - 8)) << kNumberBits;
+}
+
 } // namespace
 
 WordAdded WordList::add(std::string_view word) {
@@ -87,21 +98,22 @@ WordAdded WordList::add(std::string_view word) {
         rebuildIndex(std::max<std::size_t>(64, 4 * (size() + 1)));
     }
     const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = hashOf(word) & mask;
+    const std::size_t hash = hashOf(word);
+    const std::uint32_t tag = tagOf(hash);
+    std::size_t slot = hash & mask;
     while (slots_[slot] != 0) {
-        if ((*this)[slots_[slot] - 1] == word) {
+        if ((slots_[slot] & ~kNumberMask) == tag && (*this)[(slots_[slot] & kNumberMask) - 1] == word) {
             return WordAdded::Repeated;
         }
         slot = (slot + 1) & mask;
     }
-    // Offsets and numbers are 32 bits: four times what a list file may hold.
-    if (text_.size() + word.size() > std::numeric_limits<std::uint32_t>::max() ||
-        size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+    // Offsets are 32 bits, four times what a list file may hold; numbers are 24 (above).
+    if (text_.size() + word.size() > std::numeric_limits<std::uint32_t>::max() || size() + 1 >= kNumberMask) {
         throw std::length_error("word list too large");
     }
     text_.append(word);
     ends_.push_back(static_cast<std::uint32_t>(text_.size()));
-    slots_[slot] = static_cast<std::uint32_t>(size());
+    slots_[slot] = tag | static_cast<std::uint32_t>(size());
     return WordAdded::Added;
 }
 
@@ -125,11 +137,12 @@ void WordList::rebuildIndex(std::size_t slots) {
     std::vector<std::uint32_t> index(slots, 0);
     const std::size_t mask = slots - 1;
     for (std::size_t number = 0; number < size(); ++number) {
-        std::size_t slot = hashOf((*this)[number]) & mask;
+        const std::size_t hash = hashOf((*this)[number]);
+        std::size_t slot = hash & mask;
         while (index[slot] != 0) {
             slot = (slot + 1) & mask;
         }
-        index[slot] = static_cast<std::uint32_t>(number + 1);
+        index[slot] = tagOf(hash) | static_cast<std::uint32_t>(number + 1);
     }
     slots_ = std::move(index);
 }

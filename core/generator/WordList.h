@@ -49,8 +49,8 @@ private:
 
     std::string text_;
     std::vector<std::uint32_t> ends_;
-    // Open addressing over the words: a word's number plus 1, 0 for a free slot; a power of two
-    // in size, at most half full.
+    // Open addressing over the words: a word's number plus 1 with bits of its hash, 0 for a free
+    // slot; a power of two in size, at most half full.
     std::vector<std::uint32_t> slots_;
 };
 
