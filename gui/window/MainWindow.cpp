@@ -1144,6 +1144,12 @@ void MainWindow::m_open_word_listClick() {
         ShowStandardMessage(MessageKind::Error, wordListRefusal(path.toStdString(), read));
         return;
     }
+    // The words read here are the ones used: a list of millions is read once, not again for the
+    // passphrase.
+    if (!passphrase_)
+        passphrase_ = std::make_unique<PassphraseGenerator>();
+    passphrase_->UseWords(std::move(words));
+    wordListInUse_ = {true, WordListChoice::File, path.toStdString()};
     SettingsModel& model = programObject->settings().model();
     {
         // One passphrase from the new list, in word mode.
