@@ -102,7 +102,10 @@ std::string usageText() {
            maxWords +
            ") instead of passwords;\n"
            "               without count= one passphrase is printed\n"
-           "  separator=TEXT  the text between the words (may be empty)\n"
+           "  separator=TEXT  the text between the words (may be empty; at most " +
+           std::to_string(kMaxSeparatorCharacters) +
+           "\n"
+           "               characters, control characters left out)\n"
            "  rules=TEXT   passwords that keep these password rules instead of the\n"
            "               settings' classes, e.g. \"minlength: 12; required: digit;\n"
            "               required: lower, upper; max-consecutive: 2\" (minlength,\n"
@@ -116,7 +119,10 @@ std::string usageText() {
            "               (example.com, or an address such as https://www.example.com/login)\n"
            "  --rules DOMAIN  print the rules the built-in list knows for a site and end\n"
            "  --entropy    print the strength of the settings in bits, exactly as the\n"
-           "               generator draws (one figure with two decimals), and end\n"
+           "               generator draws (one figure with two decimals), and end;\n"
+           "               where the words of a passphrase can run together (no\n"
+           "               separator, or one that words contain) two draws can give one\n"
+           "               text, and the figure is an upper bound written <=N.NN\n"
            "\n"
            "Batch mode takes the character classes and sets, or the passphrase options,\n"
            "from the settings files, or the built-in defaults without any, and writes\n"
@@ -287,7 +293,13 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             }
             result.words = static_cast<std::int32_t>(words);
         } else if (key == "separator") {
-            result.separator = value;
+            UsableSeparator separator = usableSeparator(value);
+            if (separator.cut) {
+                error = std::string(kCommand) + ": the separator may have at most " +
+                        std::to_string(kMaxSeparatorCharacters) + " characters";
+                return false;
+            }
+            result.separator = std::move(separator.text);
         } else if (key == "bits") {
             std::uint32_t bits = 0;
             if (!readWholeNumber(value, 1, kMaxTargetBits, bits)) {

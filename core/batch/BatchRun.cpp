@@ -7,6 +7,7 @@
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RulePasswordGenerator.h"
 #include "core/generator/StrengthTarget.h"
+#include "core/generator/WordList.h"
 #include "core/password/PasswordSettings.h"
 #include "core/program/CommandLine.h"
 #include "core/program/ProgramIdentity.h"
@@ -22,13 +23,50 @@ namespace quillarc {
 
 namespace {
 
+constexpr const char* kWordsRunTogether = "quillarc: the words of the list can run together";
+constexpr const char* kSeparatorAdvice = "a separator that no word contains makes the figure exact";
+
 // The figure as a script reads it: two decimals, a point, a line of its own; rounded down as the
-// window rounds it, so that both show the same digits.
-int printEntropy(double bits, std::FILE* out, std::FILE* err) {
-    const std::string figure = formatBits(bits, ".", 2);
+// window rounds it, so that both show the same digits. An upper bound is written "<=31.00", one
+// word still, and a script that takes the line for a number fails or reads 0 rather than take
+// the bound for the strength; the reason goes to standard error.
+int printEntropy(double bits, std::FILE* out, std::FILE* err, bool exact = true) {
+    const std::string figure = (exact ? "" : "<=") + formatBits(bits, ".", 2);
     if (std::fprintf(out, "%s\n", figure.c_str()) < 0 || std::fflush(out) != 0)
         return reportError(err, "quillarc: cannot write the figure", kExitFailure);
+    if (!exact)
+        reportError(err,
+                    kWordsRunTogether + std::string(", so the figure is an upper bound; ") + kSeparatorAdvice,
+                    0);
     return 0;
+}
+
+// Why a word-list file is refused, for standard error.
+std::string wordListRefusal(const std::string& path, const WordListRead& read) {
+    std::string reason;
+    switch (read.fault) {
+    case WordListFault::None:
+    case WordListFault::Unreadable:
+        reason = "it cannot be read";
+        break;
+    case WordListFault::Missing:
+        reason = "it does not exist";
+        break;
+    case WordListFault::NotAFile:
+        reason = "it is not a file";
+        break;
+    case WordListFault::TooLarge:
+        reason = "it is larger than " + std::to_string(kMaxWordListFileBytes >> 20) + " MiB";
+        break;
+    case WordListFault::TooFewWords:
+        reason = "it holds fewer than two different words";
+        break;
+    case WordListFault::WordTooLong:
+        reason = "line " + std::to_string(read.line) + " holds a word of more than " +
+                 std::to_string(kMaxWordCharacters) + " characters";
+        break;
+    }
+    return "quillarc: cannot use the word list " + path + ": " + reason;
 }
 
 // A batch run shows nothing and saves nothing; it only keeps what a loaded file sets in the
@@ -174,11 +212,13 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
     if (words) {
         PassphraseGenerator generator;
         WordListInUse inUse;
-        if (!configurePassphraseGenerator(generator, switches, settings, inUse))
-            return reportError(err, "quillarc: cannot use the word list: " + settings.wordListFile,
-                               kExitUsageError);
+        if (const WordListRead read = configurePassphraseGenerator(generator, switches, settings, inUse);
+            !read)
+            return reportError(err, wordListRefusal(settings.wordListFile, read), kExitUsageError);
         if (request.words)
             generator.WordCount = *request.words;
+        if (request.separator)
+            generator.Separator = *request.separator;
         if (request.bits) {
             const std::optional<std::int32_t> reaching = sizeForTarget(
                 *request.bits, 1, PassphraseGenerator::kMaxWords,
@@ -190,11 +230,16 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
             if (!reaching)
                 return kExitFailure;
             generator.WordCount = *reaching;
+            // An upper bound that reaches the target promises nothing.
+            if (!generator.EntropyIsExact())
+                return reportError(err,
+                                   kWordsRunTogether +
+                                       std::string(", so no number of words is sure to reach ") +
+                                       std::to_string(*request.bits) + " bits; " + kSeparatorAdvice,
+                                   kExitFailure);
         }
-        if (request.separator)
-            generator.Separator = *request.separator;
         if (request.entropy)
-            return printEntropy(generator.EntropyBits(), out, err);
+            return printEntropy(generator.EntropyBits(), out, err, generator.EntropyIsExact());
         return printPasswords(generator, request.count, out, err, settingsFile);
     }
     if (asksForClassRules(settings))

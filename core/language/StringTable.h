@@ -7,8 +7,8 @@
 namespace quillarc {
 
 // Number of entries of the string table: 0 is always empty, 1 to 761 belong to the
-// framework, 762 to 819 are the program's own texts.
-inline constexpr int kStringTableSize = 820;
+// framework, 762 to 827 are the program's own texts.
+inline constexpr int kStringTableSize = 828;
 inline constexpr int kFrameworkStringCount = 762;
 inline constexpr int kFirstProgramString = 762;
 

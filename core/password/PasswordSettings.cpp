@@ -105,7 +105,9 @@ PasswordOptions readPasswordOptions(const SettingsModel& model, const PasswordSe
     options.maxConsecutive = count(items.maxConsecutive);
     options.leaveOutCharacters = model.GetItemText(items.leaveOutCharacters, defaults.leaveOutCharacters);
     options.rules = model.GetItemText(items.rules, defaults.rules);
-    options.separator = model.GetItemText(items.separator, defaults.separator);
+    // A settings file may hold anything here; what is beyond the passphrases' separator is
+    // dropped at once rather than carried along.
+    options.separator = usableSeparator(model.GetItemTextView(items.separator, defaults.separator)).text;
     options.capitalizeWords = model.GetItemChecked(items.capitalizeWords, defaults.capitalizeWords);
     options.addDigit = model.GetItemChecked(items.addDigit, defaults.addDigit);
     // The radio buttons: a file saved by hand may check several or none; the first checked
@@ -296,8 +298,8 @@ std::int32_t wordCountOf(const PasswordSwitches& switches) {
     return readIntegerText(switches.words, count) ? count : kDefaultWordCount;
 }
 
-bool configurePassphraseGenerator(PassphraseGenerator& generator, const PasswordSwitches& switches,
-                                  const PasswordOptions& options, WordListInUse& inUse) {
+WordListRead configurePassphraseGenerator(PassphraseGenerator& generator, const PasswordSwitches& switches,
+                                          const PasswordOptions& options, WordListInUse& inUse) {
     generator.WordCount = wordCountOf(switches);
     generator.Separator = options.separator;
     generator.CapitalizeWords = options.capitalizeWords;
@@ -305,7 +307,7 @@ bool configurePassphraseGenerator(PassphraseGenerator& generator, const Password
     const bool sameList = inUse.chosen && inUse.list == options.wordList &&
                           (options.wordList != WordListChoice::File || inUse.file == options.wordListFile);
     if (sameList)
-        return true;
+        return {};
     switch (options.wordList) {
     case WordListChoice::English:
         generator.UseBuiltInList(BuiltInWordList::English);
@@ -314,15 +316,15 @@ bool configurePassphraseGenerator(PassphraseGenerator& generator, const Password
         generator.UseBuiltInList(BuiltInWordList::German);
         break;
     case WordListChoice::File: {
-        std::vector<std::string> words;
-        if (!readWordListFile(options.wordListFile, words))
-            return false;
+        WordList words;
+        if (const WordListRead read = readWordListFile(options.wordListFile, words); !read)
+            return read;
         generator.UseWords(std::move(words));
         break;
     }
     }
     inUse = {true, options.wordList, options.wordListFile};
-    return true;
+    return {};
 }
 
 } // namespace quillarc

@@ -2,6 +2,7 @@
 
 #include "core/generator/PasswordRules.h"
 #include "core/generator/RuleDraw.h"
+#include "core/generator/WordList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -167,10 +168,10 @@ struct WordListInUse {
 };
 
 // Sets the passphrase generator up from the switches and the options. The word list is taken
-// only when it is another than the one in use; false when the chosen file cannot be used
-// (unreadable, or fewer than two different words), and then the generator keeps its list.
-bool configurePassphraseGenerator(PassphraseGenerator& generator, const PasswordSwitches& switches,
-                                  const PasswordOptions& options, WordListInUse& inUse);
+// only when it is another than the one in use; when the chosen file cannot be used, the result
+// says why and the generator keeps its list.
+WordListRead configurePassphraseGenerator(PassphraseGenerator& generator, const PasswordSwitches& switches,
+                                          const PasswordOptions& options, WordListInUse& inUse);
 
 // The number of words of the switches' text (read like the length); the default where it is
 // no number.

@@ -8,6 +8,7 @@
 #include "core/generator/RulePasswordGenerator.h"
 #include "core/generator/SiteRules.h"
 #include "core/generator/StrengthTarget.h"
+#include "core/generator/WordList.h"
 #include "core/language/Languages.h"
 #include "core/language/StringTable.h"
 #include "core/password/RulesImport.h"
@@ -71,7 +72,7 @@ constexpr int kStringIdNoSecureRandom = 774;
 constexpr int kStringIdSetsTooLarge = 775;
 constexpr int kStringIdStrength = 778;
 constexpr int kStringIdStrengthEstimate = 779;
-constexpr int kStringIdWordListUnusable = 794;
+constexpr int kStringIdWordListUnreadable = 794;
 constexpr int kStringIdOpenWordList = 797;
 constexpr int kStringIdWordListCredits = 798;
 constexpr int kStringIdNumberOfWords = 799;
@@ -90,6 +91,14 @@ constexpr int kStringIdStrengthTarget = 816;
 constexpr int kStringIdStrengthTargetPrompt = 817;
 constexpr int kStringIdNoLengthReaches = 818;
 constexpr int kStringIdWholeNumberFromTo = 819;
+constexpr int kStringIdWordListTooLarge = 820;
+constexpr int kStringIdWordListTooFewWords = 821;
+constexpr int kStringIdWordListNotAFile = 822;
+constexpr int kStringIdWordListWordTooLong = 823;
+constexpr int kStringIdWordListMissing = 824;
+constexpr int kStringIdStrengthAtMost = 825;
+constexpr int kStringIdWordsRunTogether = 826;
+constexpr int kStringIdNoWordCountSure = 827;
 constexpr int kStringIdOk = 143;
 constexpr int kStringIdCancel = 151;
 // The strength bar is full from this many bits on: beyond the last quality step.
@@ -111,6 +120,32 @@ QMimeData* secretClipboardData(const QString& password) {
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
 #endif
     return data;
+}
+
+// Why a word-list file cannot be used, in the user's words.
+QString wordListRefusal(const std::string& path, const WordListRead& read) {
+    const QString shown = QDir::toNativeSeparators(QString::fromStdString(path));
+    switch (read.fault) {
+    case WordListFault::Missing:
+        return uiText(kStringIdWordListMissing).replace(QStringLiteral("%1"), shown);
+    case WordListFault::NotAFile:
+        return uiText(kStringIdWordListNotAFile).replace(QStringLiteral("%1"), shown);
+    case WordListFault::TooLarge:
+        return uiText(kStringIdWordListTooLarge)
+            .replace(QStringLiteral("%1"), shown)
+            .replace(QStringLiteral("%2"), QString::number(kMaxWordListFileBytes >> 20));
+    case WordListFault::TooFewWords:
+        return uiText(kStringIdWordListTooFewWords).replace(QStringLiteral("%1"), shown);
+    case WordListFault::WordTooLong:
+        return uiText(kStringIdWordListWordTooLong)
+            .replace(QStringLiteral("%1"), shown)
+            .replace(QStringLiteral("%2"), QString::number(read.line))
+            .replace(QStringLiteral("%3"), QString::number(kMaxWordCharacters));
+    case WordListFault::None:
+    case WordListFault::Unreadable:
+        break;
+    }
+    return uiText(kStringIdWordListUnreadable).replace(QStringLiteral("%1"), shown);
 }
 
 QWidget* makePanel(QWidget* parent, const char* name) {
@@ -309,6 +344,10 @@ void MainWindow::buildControls() {
     passwordFont.setPointSizeF(std::max(font().pointSizeF(), passwordFont.pointSizeF()) + 2);
     ed_pw->setFont(passwordFont);
     ed_pw->setMinimumHeight(34);
+    // The box holds the longest text the generators make: a character takes at most two UTF-16
+    // units. Qt's own limit (32,767) would cut a longer one without a word.
+    ed_pw->setMaxLength(static_cast<int>(2 * std::max<std::size_t>(PasswordGenerator::kMaxPasswordLength,
+                                                                   PassphraseGenerator::kMaxCharacters)));
     // Room for a passphrase of six words of the built-in lists in every language's window.
     ed_pw->setMinimumWidth(QFontMetrics(passwordFont).horizontalAdvance(QString(50, QLatin1Char('m'))) + 16);
     pa_buttons = makePanel(pa_password, "pa_buttons");
@@ -352,9 +391,17 @@ void MainWindow::buildControls() {
     }
     strengthRow->addWidget(pb_strength, 1);
     strengthRow->addWidget(la_strength);
+    la_words_run_together = new QLabel(pa_password);
+    la_words_run_together->setObjectName(QStringLiteral("la_words_run_together"));
+    la_words_run_together->setTextFormat(Qt::PlainText);
+    la_words_run_together->setWordWrap(true);
+    // As wide as the password box, however long the text in a language: it wraps instead.
+    la_words_run_together->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    la_words_run_together->hide();
     passwordRows->addWidget(la_password);
     passwordRows->addWidget(ed_pw);
     passwordRows->addWidget(pa_strength);
+    passwordRows->addWidget(la_words_run_together);
     passwordRows->addWidget(pa_buttons);
 
     rows->addWidget(pa_length);
@@ -403,10 +450,20 @@ void MainWindow::buildControls() {
         programObject->settings().model().ChangeCheckItem(items_.addDigit, checked);
     });
     connect(ed_separator, &QLineEdit::textEdited, this, [this](const QString& text) {
-        programObject->settings().model().ChangeTextItem(items_.separator, text.toStdString());
+        // Kept as passphrases use it: a character beyond the limit or a control character does
+        // not show in the box, rather than show and be left out.
+        programObject->settings().model().ChangeTextItem(items_.separator,
+                                                         usableSeparator(text.toStdString()).text);
+        showWordOptions();
     });
     connect(ed_pw, &QLineEdit::textEdited, this, &MainWindow::passwordEdited);
     connect(cb_length->lineEdit(), &QLineEdit::editingFinished, this, [this] { showSizeInUse(true); });
+    connect(ed_pw, &QLineEdit::textChanged, this, [this] {
+        if (settingMadePassword_)
+            return;
+        showsMadePassword_ = false;
+        madePassword_.clear();
+    });
     connect(ed_site, &QLineEdit::returnPressed, this, &MainWindow::applySite);
     // A completion chosen with the mouse applies at once; chosen with Enter, the box's own
     // Enter follows and finds the site applied.
@@ -631,10 +688,11 @@ void MainWindow::CreatePW() {
     const PasswordOptions options = passwordOptions();
     std::string password;
     double bits = 0;
+    StrengthFigure figure = StrengthFigure::Exact;
     std::optional<double> rulesCost;
     GenerationFailure failure = GenerationFailure::None;
     if (wordMode()) {
-        password = createPassphrase(options, bits);
+        password = createPassphrase(options, bits, figure);
         failure = passphrase_->lastFailure();
     } else if (RulesParseResult fault; const std::optional<PasswordRules> rules = rulesOfSetting(options, &fault)) {
         if (!createUnderRulesSetting(*rules, password, bits, failure, rulesCost))
@@ -657,9 +715,14 @@ void MainWindow::CreatePW() {
         if (!password.empty())
             bits = generator.EntropyBits();
     }
-    ed_pw->setText(QString::fromStdString(password));
+    madePassword_ = QString::fromStdString(password);
+    {
+        const QScopedValueRollback setting(settingMadePassword_, true);
+        ed_pw->setText(madePassword_);
+    }
+    showsMadePassword_ = true;
     showSizeInUse(false);
-    showStrength(bits, true, rulesCost);
+    showStrength(bits, figure, rulesCost);
     reportGenerationFailure(failure);
     if (!password.empty() && options.saveCreatedPasswordsInHistory && history_)
         history_->Append(password);
@@ -715,23 +778,24 @@ bool MainWindow::createUnderRules(const RuleDrawSetup& setup, double freeBits, s
     return true;
 }
 
-std::string MainWindow::createPassphrase(const PasswordOptions& options, double& bits) {
+std::string MainWindow::createPassphrase(const PasswordOptions& options, double& bits,
+                                         StrengthFigure& figure) {
     if (!passphrase_)
         passphrase_ = std::make_unique<PassphraseGenerator>();
-    if (configurePassphraseGenerator(*passphrase_, switchesOfControls(), options, wordListInUse_)) {
+    if (const WordListRead read =
+            configurePassphraseGenerator(*passphrase_, switchesOfControls(), options, wordListInUse_)) {
         reportedWordList_.clear();
     } else if (reportedWordList_ != options.wordListFile) {
         // The message's own event loop may ask for a passphrase again: it is marked as reported
         // first.
         reportedWordList_ = options.wordListFile;
-        ShowStandardMessage(MessageKind::Error,
-                            uiText(kStringIdWordListUnusable)
-                                .replace(QStringLiteral("%1"),
-                                         QDir::toNativeSeparators(QString::fromStdString(options.wordListFile))));
+        ShowStandardMessage(MessageKind::Error, wordListRefusal(options.wordListFile, read));
     }
     std::string passphrase;
     passphrase_->GeneratePassphrase(passphrase);
     bits = passphrase.empty() ? 0 : passphrase_->EntropyBits();
+    figure =
+        passphrase.empty() || passphrase_->EntropyIsExact() ? StrengthFigure::Exact : StrengthFigure::AtMost;
     return passphrase;
 }
 
@@ -818,12 +882,17 @@ PasswordSwitches MainWindow::switchesOfControls() const {
     return switches;
 }
 
-void MainWindow::showStrength(double bits, bool exact, std::optional<double> rulesCost) {
-    shownStrength_ = {bits, exact};
+void MainWindow::showStrength(double bits, StrengthFigure figure, std::optional<double> rulesCost) {
+    shownStrength_ = {bits, figure};
     shownRulesCost_ = rulesCost;
     if (rulesCost.has_value() != strengthLineUnderRules_)
         fitStrengthLine(rulesCost.has_value());
     const bool shown = !ed_pw->text().isEmpty();
+    const bool runTogether = shown && figure == StrengthFigure::AtMost;
+    if (runTogether == la_words_run_together->isHidden()) {
+        la_words_run_together->setVisible(runTogether);
+        fitToContent();
+    }
     pb_strength->setVisible(shown);
     la_strength->setVisible(shown);
     if (!shown)
@@ -837,9 +906,12 @@ void MainWindow::showStrength(double bits, bool exact, std::optional<double> rul
     QPalette palette = pb_strength->palette();
     palette.setColor(QPalette::Highlight, kQualityColours[index]);
     pb_strength->setPalette(palette);
-    QString line = uiText(exact ? kStringIdStrength : kStringIdStrengthEstimate)
-                       .replace(QStringLiteral("%1"), QString::fromStdString(formatBits(bits, decimalSeparator_)))
-                       .replace(QStringLiteral("%2"), uiText(kQualityWords[index]));
+    static constexpr int kFigureLines[] = {kStringIdStrength, kStringIdStrengthAtMost,
+                                           kStringIdStrengthEstimate};
+    QString line =
+        uiText(kFigureLines[static_cast<std::size_t>(figure)])
+            .replace(QStringLiteral("%1"), QString::fromStdString(formatBits(bits, decimalSeparator_)))
+            .replace(QStringLiteral("%2"), uiText(kQualityWords[index]));
     if (rulesCost)
         line = uiText(kStringIdStrengthUnderRules)
                    .replace(QStringLiteral("%2"), QString::fromStdString(formatBits(*rulesCost, decimalSeparator_)))
@@ -849,7 +921,7 @@ void MainWindow::showStrength(double bits, bool exact, std::optional<double> rul
 
 void MainWindow::passwordEdited(const QString& text) {
     // What the user typed is not what the generator made: its strength is estimated.
-    showStrength(estimateStrengthBits(text.toStdString()), false);
+    showStrength(estimateStrengthBits(text.toStdString()), StrengthFigure::Estimate);
 }
 
 // The settings as a password-rules text on the clipboard: for a site's form, a bug report or
@@ -1051,6 +1123,16 @@ void MainWindow::m_strength_targetClick() {
             generator.WordCount = count;
             return generator.EntropyBits();
         });
+        // A figure that is only an upper bound promises nothing about the target.
+        if (size) {
+            generator.WordCount = *size;
+            if (!generator.EntropyIsExact()) {
+                ShowStandardMessage(
+                    MessageKind::Error,
+                    uiText(kStringIdNoWordCountSure).replace(QStringLiteral("%1"), QString::number(bits)));
+                return;
+            }
+        }
     } else {
         const PasswordSettings settings = passwordSettings();
         std::int32_t first = 1;
@@ -1079,12 +1161,17 @@ void MainWindow::m_open_word_listClick() {
     const QString path = askOpenFileName(this, request);
     if (path.isEmpty())
         return;
-    std::vector<std::string> words;
-    if (!readWordListFile(path.toStdString(), words)) {
-        ShowStandardMessage(MessageKind::Error, uiText(kStringIdWordListUnusable)
-                                                    .replace(QStringLiteral("%1"), QDir::toNativeSeparators(path)));
+    WordList words;
+    if (const WordListRead read = readWordListFile(path.toStdString(), words); !read) {
+        ShowStandardMessage(MessageKind::Error, wordListRefusal(path.toStdString(), read));
         return;
     }
+    // The words read here are the ones used: a list of millions is read once, not again for the
+    // passphrase.
+    if (!passphrase_)
+        passphrase_ = std::make_unique<PassphraseGenerator>();
+    passphrase_->UseWords(std::move(words));
+    wordListInUse_ = {true, WordListChoice::File, path.toStdString()};
     SettingsModel& model = programObject->settings().model();
     {
         // One passphrase from the new list, in word mode.
@@ -1121,7 +1208,7 @@ void MainWindow::reportGenerationFailure(GenerationFailure failure) {
 void MainWindow::bt_clipboardClick() {
     if (ed_pw->text().isEmpty() || passwordOptions().createNewPasswordForClipboard)
         CreatePW();
-    const QString password = ed_pw->text();
+    const QString password = showsMadePassword_ ? madePassword_ : ed_pw->text();
     QGuiApplication::clipboard()->setMimeData(secretClipboardData(password));
     // Each copy starts the wait anew; an empty text leaves nothing secret behind.
     clipboardClearTimer_->stop();
@@ -1209,6 +1296,7 @@ void MainWindow::SetLanguage(int code) {
     cb_use_digits->setText(uiText(311) + open + QStringLiteral("0-9") + close);
     cb_use_specialcharacters->setText(uiText(351) + open + QStringLiteral("!?%$+") + close);
     la_password->setText(uiText(762));
+    la_words_run_together->setText(uiText(kStringIdWordsRunTogether));
     fitStrengthLine(shownRulesCost_.has_value());
     showStrength(shownStrength_.first, shownStrength_.second, shownRulesCost_);
 }
@@ -1221,7 +1309,7 @@ void MainWindow::fitStrengthLine(bool underRules) {
     const QFontMetrics metrics(la_strength->font());
     const QString number = QStringLiteral("88888") + QString::fromStdString(decimalSeparator_) + QStringLiteral("8");
     QString widest;
-    for (const int line : {kStringIdStrength, kStringIdStrengthEstimate}) {
+    for (const int line : {kStringIdStrength, kStringIdStrengthAtMost, kStringIdStrengthEstimate}) {
         for (const int word : {780, 781, 782, 783}) {
             QString text = uiText(line).replace(QStringLiteral("%1"), number).replace(QStringLiteral("%2"), uiText(word));
             if (underRules)

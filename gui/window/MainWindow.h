@@ -128,6 +128,9 @@ public:
     QWidget* pa_strength = nullptr;
     QProgressBar* pb_strength = nullptr;
     QLabel* la_strength = nullptr;
+    // Under the strength line while the figure of a passphrase is an upper bound: the words of the
+    // list can run together.
+    QLabel* la_words_run_together = nullptr;
     QWidget* pa_buttons = nullptr;
     QWidget* pa_buttons_small = nullptr;
     QPushButton* bt_create = nullptr;
@@ -186,8 +189,14 @@ private:
     // The word options of the main window show what the settings hold.
     void showWordOptions();
     PasswordSwitches switchesOfControls() const;
-    // Makes a passphrase into the box; false when the chosen word list cannot be used.
-    std::string createPassphrase(const PasswordOptions& options, double& bits);
+    // What the strength line's figure is.
+    enum class StrengthFigure {
+        Exact,    // of the text the generator made
+        AtMost,   // an upper bound: the words of a passphrase can run together
+        Estimate, // of typed text
+    };
+    // Makes a passphrase into the box, with its figure and what that figure is.
+    std::string createPassphrase(const PasswordOptions& options, double& bits, StrengthFigure& figure);
     // A password under the rules of the settings; false when no password keeps them.
     bool createUnderClassRules(std::string& password, double& bits, GenerationFailure& failure,
                                std::optional<double>& rulesCost);
@@ -205,10 +214,10 @@ private:
     // what can be made (the longest, a rules setting's bounds). Numbers too small are corrected
     // only when the box is left, so that typing 12 under minlength 8 is not cut off at the 1.
     void showSizeInUse(bool includingTooSmall);
-    // The strength line: exact for what the generator made, an estimate for typed text, nothing
-    // for the empty box.
+    // The strength line: exact for what the generator made (or an upper bound, said under the
+    // line), an estimate for typed text, nothing for the empty box.
     // rulesCost: the bits that the rules of the settings take from the classes' own figure.
-    void showStrength(double bits, bool exact, std::optional<double> rulesCost = std::nullopt);
+    void showStrength(double bits, StrengthFigure figure, std::optional<double> rulesCost = std::nullopt);
     void fitStrengthLine(bool underRules);
     void passwordEdited(const QString& text);
 
@@ -225,7 +234,7 @@ private:
     // and not at every new passphrase.
     std::string reportedWordList_;
     // The figure of the strength line and whether it is exact, to show it again in another language.
-    std::pair<double, bool> shownStrength_{0, true};
+    std::pair<double, StrengthFigure> shownStrength_{0, StrengthFigure::Exact};
     std::optional<double> shownRulesCost_;
     // The strength line is as wide as its texts with the rules' cost.
     bool strengthLineUnderRules_ = false;
@@ -237,6 +246,12 @@ private:
     // wish then, and the load makes one password when it is done.
     bool holdPasswords_ = false;
     bool passwordWanted_ = false;
+    // The text the generator made while the box still shows it: Clipboard copies this, so that
+    // nothing the box does to a text (its length limit, say) changes what is copied. Cleared once
+    // the box's text is changed by anyone else; Clipboard then copies the box's text.
+    QString madePassword_;
+    bool showsMadePassword_ = false;
+    bool settingMadePassword_ = false;
     // Runs while a copied password waits to be cleared; copiedPassword_ is that password.
     QTimer* clipboardClearTimer_ = nullptr;
     QString copiedPassword_;

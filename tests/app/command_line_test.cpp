@@ -69,9 +69,10 @@ protected:
         // Passphrases of three words from a list of two words of two letters: every line is
         // eight characters long.
         test::writeFile(work() / "pair.txt", "aa\nbb\n");
-        const auto wordsFile = [this](const std::string& list) {
-            return "[general]\r\nseparator=+\r\nwordlist_english=0\r\nwordlist_file=1\r\nwordlistfile=" +
-                   (work() / list).string() + "\r\n[password]\r\nuse_words=1\r\nwords=3\r\n";
+        const auto wordsFile = [this](const std::string& list, const std::string& separator = "+") {
+            return "[general]\r\nseparator=" + separator +
+                   "\r\nwordlist_english=0\r\nwordlist_file=1\r\nwordlistfile=" + (work() / list).string() +
+                   "\r\n[password]\r\nuse_words=1\r\nwords=3\r\n";
         };
         test::writeFile(work() / "words.qks", wordsFile("pair.txt"));
         // The file's word list is named without unchecking the default English list: the
@@ -84,6 +85,16 @@ protected:
                                              "length=12\r\nuse_letters_lowercase=0\r\nuse_digits=0\r\n"
                                              "use_specialcharacters=0\r\n");
         test::writeFile(work() / "lost.qks", wordsFile("missing.txt"));
+        // A separator with an escape sequence and a line break: "[1m+" is what may stand.
+        test::writeFile(work() / "escape.qks", wordsFile("pair.txt", "\x1B[1m\\r\\n+"));
+        test::writeFile(work() / "longseparator.qks", wordsFile("pair.txt", std::string(40, '+')));
+        // Words that run together without a separator: aaaa is a·a·aa, a·aa·a and aa·a·a.
+        test::writeFile(work() / "a-aa.txt", "a\naa\n");
+        test::writeFile(work() / "runtogether.qks", wordsFile("a-aa.txt", ""));
+        test::writeFile(work() / "one.txt", "same\n11111 same\n");
+        test::writeFile(work() / "few.qks", wordsFile("one.txt"));
+        test::writeFile(work() / "long.txt", "aa\nbb\n" + std::string(65, 'c') + "\n");
+        test::writeFile(work() / "long.qks", wordsFile("long.txt"));
         // Digits with a line break, a tab, an escape, DEL and the C1 line break U+0085 among them.
         test::writeFile(work() / "controls.qks", "[general]\r\n"
                                                  "digits=1\\r\\n2\t3\x1B"
@@ -342,6 +353,30 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          "",
                          ""},
+                    Case{"ControlCharactersNeverReachThePassphrases",
+                         {"-batch", "escape.qks", "count=3"},
+                         0,
+                         3,
+                         14,
+                         "",
+                         "[1m+",
+                         ""},
+                    Case{"ASettingsFilesSeparatorKeepsThirtyTwoCharacters",
+                         {"-batch", "longseparator.qks", "count=2"},
+                         0,
+                         2,
+                         70,
+                         "",
+                         "",
+                         ""},
+                    Case{"ASeparatorBeyondThirtyTwoCharacters",
+                         {"-batch", "words=3", "separator=" + std::string(33, '.')},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "quillarc: the separator may have at most 32 characters"},
                     Case{"LengthMakesPasswordsDespiteTheSettings",
                          {"-batch", "words.qks", "length=5"},
                          0,
@@ -355,6 +390,31 @@ INSTANTIATE_TEST_SUITE_P(
                     // 77.5489 bits, rounded down as the window rounds them (77.5).
                     Case{"EntropyOfWords", {"--entropy", "words=6"}, 0, 1, 0, "77.54", "", ""},
                     Case{"EntropyOfASettingsFile", {"--entropy", "words.qks"}, 0, 1, 0, "3.00", "", ""},
+                    Case{"EntropyOfWordsThatRunTogetherIsABound",
+                         {"--entropy", "runtogether.qks"},
+                         0,
+                         1,
+                         0,
+                         "<=3.00",
+                         "",
+                         "quillarc: the words of the list can run together, so the figure is an upper bound"},
+                    Case{"ASeparatorMakesTheirFigureExact",
+                         {"--entropy", "runtogether.qks", "separator=-"},
+                         0,
+                         1,
+                         0,
+                         "3.00",
+                         "",
+                         ""},
+                    Case{"ABoundReachesNoTarget",
+                         {"-batch", "runtogether.qks", "bits=2"},
+                         1,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "so no number of words is sure to reach 2 bits"},
+                    Case{"OneWordIsExactStill", {"--entropy", "runtogether.qks", "bits=1"}, 0, 1, 0, "1.00", "", ""},
                     Case{"EntropyOfOnePossiblePassword", {"--entropy", "sevens.qks"}, 0, 1, 0, "0.00", "", ""},
                     Case{"WordsOutOfRange",
                          {"-batch", "words=101"},
@@ -379,7 +439,23 @@ INSTANTIATE_TEST_SUITE_P(
                          0,
                          "",
                          "",
-                         "quillarc: cannot use the word list: "},
+                         "missing.txt: it does not exist"},
+                    Case{"AWordListOfOneWord",
+                         {"-batch", "few.qks", "count=2"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "one.txt: it holds fewer than two different words"},
+                    Case{"AWordListWithAnOverlongWord",
+                         {"--entropy", "long.qks"},
+                         2,
+                         0,
+                         0,
+                         "",
+                         "",
+                         "long.txt: line 3 holds a word of more than 64 characters"},
                     Case{"SettingsWithoutCharacters",
                          {"-batch", "none.qks", "count=3"},
                          1,

@@ -1,5 +1,6 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/RandomSource.h"
+#include "core/generator/WordList.h"
 #include "tests/core/generator/ChiSquare.h"
 #include "tests/support/TestFiles.h"
 
@@ -11,11 +12,13 @@
 #include <numeric>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace quillarc {
@@ -79,6 +82,31 @@ std::vector<std::string> listOf(const PassphraseGenerator& generator) {
     return words;
 }
 
+std::string repeated(std::string_view text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+// A list of the given words, each added as a parsed line is.
+WordList wordListOf(const std::vector<std::string>& words) {
+    WordList list;
+    for (const std::string& word : words) {
+        list.add(word);
+    }
+    return list;
+}
+
+std::vector<std::string> wordsOf(const WordList& list) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        words.emplace_back(list[i]);
+    }
+    return words;
+}
+
 std::vector<std::string> splitBy(std::string_view text, std::string_view separator) {
     std::vector<std::string> parts;
     for (;;) {
@@ -131,9 +159,9 @@ TEST_P(BuiltInLists, HoldSevenThousandSevenHundredSeventySixCleanDistinctWordsIn
     for (const std::string& word : words) {
         text += word + "\n";
     }
-    std::vector<std::string> parsed;
+    WordList parsed;
     ASSERT_TRUE(parseWordList(text, parsed));
-    EXPECT_EQ(parsed, words);
+    EXPECT_EQ(wordsOf(parsed), words);
 }
 
 INSTANTIATE_TEST_SUITE_P(, BuiltInLists,
@@ -153,20 +181,24 @@ struct ParseCase {
     const char* name;
     std::string text;
     std::optional<std::vector<std::string>> words; // nullopt: refused
+    WordListFault fault = WordListFault::None;
+    std::size_t line = 0;
 };
 
 class WordListParsing : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(WordListParsing, KeepsEachUsableWordOnceInItsPlace) {
     const std::vector<std::string> before{"kept", "as", "was"};
-    std::vector<std::string> words = before;
-    const bool parsed = parseWordList(GetParam().text, words);
+    WordList words = wordListOf(before);
+    const WordListRead parsed = parseWordList(GetParam().text, words);
+    EXPECT_EQ(parsed.fault, GetParam().fault);
+    EXPECT_EQ(parsed.line, GetParam().line);
     if (GetParam().words) {
         EXPECT_TRUE(parsed);
-        EXPECT_EQ(words, *GetParam().words);
+        EXPECT_EQ(wordsOf(words), *GetParam().words);
     } else {
         EXPECT_FALSE(parsed);
-        EXPECT_EQ(words, before);
+        EXPECT_EQ(wordsOf(words), before);
     }
 }
 
@@ -185,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"DiceNumbersAfterBlankOrTab", "11111 alpha\n11112\tbeta\n  11113  \t gamma \n",
                   Words{"alpha", "beta", "gamma"}},
         ParseCase{"DigitsWithoutBlankAreAWord", "12345\n2nd\n", Words{"12345", "2nd"}},
-        ParseCase{"DiceNumberAloneIsAWord", "11111 alpha\n11112 \n", Words{"alpha", "11112"}},
+        ParseCase{"DiceNumberWithoutAWordIsSkipped", "11111 alpha\n11112\t\n  11113 \r\n11114\tbeta\n12345\n",
+                  Words{"alpha", "beta", "12345"}},
         ParseCase{"BlanksAroundTrimmedInsideKept", "  alpha  \n\tice cream\t\n", Words{"alpha", "ice cream"}},
         ParseCase{"BlankLinesDropped", "\n\nalpha\n   \n\t\nbeta\n\n", Words{"alpha", "beta"}},
         ParseCase{"RepeatsDroppedFirstKeepsPlace", "beta\nalpha\nbeta\n11111 alpha\ngamma\n",
@@ -196,19 +229,29 @@ INSTANTIATE_TEST_SUITE_P(
                   Words{"beta", "gamma"}},
         ParseCase{"NonAsciiWordsKept", "über\nstraße\n\xC2\xA0nbsp\n",
                   Words{"über", "straße", "\xC2\xA0nbsp"}},
-        ParseCase{"EmptyText", "", std::nullopt},
-        ParseCase{"OneDistinctWord", "only\n11111 only\n  only\r\n", std::nullopt},
-        ParseCase{"OneUsableWord", "word\n\xFF\n\x1B[0m\n", std::nullopt}),
+        ParseCase{"WordsOfTheMostCharactersKept",
+                  std::string(64, 'a') + "\n" + std::string(32, 'a') + "ä" + std::string(31, 'b') + "\n",
+                  Words{std::string(64, 'a'), std::string(32, 'a') + "ä" + std::string(31, 'b')}},
+        ParseCase{"EmptyText", "", std::nullopt, WordListFault::TooFewWords},
+        ParseCase{"OneDistinctWord", "only\n11111 only\n  only\r\n", std::nullopt,
+                  WordListFault::TooFewWords},
+        ParseCase{"OneUsableWord", "word\n\xFF\n\x1B[0m\n", std::nullopt, WordListFault::TooFewWords},
+        // A line of 65 characters, even of two-byte ones, is no word: the wrong file, most likely.
+        ParseCase{"LongerWordRefusesTheListAndNamesItsLine",
+                  "alpha\r\nbeta\r\n\r\n" + std::string(65, 'x') + "\r\ngamma\r\n", std::nullopt,
+                  WordListFault::WordTooLong, 4},
+        ParseCase{"LongerWordOfTwoByteCharacters", "11111 alpha\n11112 " + repeated("é", 65) + "\n",
+                  std::nullopt, WordListFault::WordTooLong, 2}),
     CaseName());
 
-TEST(WordListFile, ReadsARegularFileUpToSixteenMebibytes) {
+TEST(WordListFile, ReadsARegularFileUpToSixteenMebibytesAndSaysWhyItRefusesOthers) {
     const test::TempFolder folder;
     const std::string listFile = folder.file("liste ä.txt");
     test::writeFile(listFile, "\xEF\xBB\xBF"
                               "11111\tkatze\r\n11112\thund\r\n");
-    std::vector<std::string> words;
+    WordList words;
     ASSERT_TRUE(readWordListFile(listFile, words));
-    EXPECT_THAT(words, ElementsAre("katze", "hund"));
+    EXPECT_THAT(wordsOf(words), ElementsAre("katze", "hund"));
 
     // Exactly the limit is read: a first word, then blanks up to the last byte.
     const std::string atLimit = folder.file("at-limit.txt");
@@ -216,16 +259,25 @@ TEST(WordListFile, ReadsARegularFileUpToSixteenMebibytes) {
     text.resize(kMaxWordListFileBytes, ' ');
     test::writeFile(atLimit, text);
     EXPECT_TRUE(readWordListFile(atLimit, words));
-    EXPECT_THAT(words, ElementsAre("eins", "zwei"));
+    EXPECT_THAT(wordsOf(words), ElementsAre("eins", "zwei"));
 
     const std::string overLimit = folder.file("over-limit.txt");
     text += ' ';
     test::writeFile(overLimit, text);
     test::writeFile(folder.file("folder/inside.txt"), "a\nb\n");
-    for (const std::string& refused : {overLimit, folder.file("missing.txt"), folder.file("folder")}) {
-        words = {"unchanged"};
-        EXPECT_FALSE(readWordListFile(refused, words)) << refused;
-        EXPECT_THAT(words, ElementsAre("unchanged")) << refused;
+    test::writeFile(folder.file("one.txt"), "a\na\n");
+    test::writeFile(folder.file("long.txt"), "a\nb\n" + std::string(100, 'c') + "\n");
+    const std::pair<std::string, WordListFault> refusals[] = {
+        {overLimit, WordListFault::TooLarge},
+        {folder.file("missing.txt"), WordListFault::Missing},
+        {folder.file("folder"), WordListFault::NotAFile},
+        {folder.file("one.txt"), WordListFault::TooFewWords},
+        {folder.file("long.txt"), WordListFault::WordTooLong},
+    };
+    for (const auto& [refused, fault] : refusals) {
+        words = wordListOf({"unchanged", "list"});
+        EXPECT_EQ(readWordListFile(refused, words).fault, fault) << refused;
+        EXPECT_THAT(wordsOf(words), ElementsAre("unchanged", "list")) << refused;
     }
 }
 
@@ -298,7 +350,7 @@ class ScriptedPhrases : public ::testing::TestWithParam<ScriptedCase> {};
 TEST_P(ScriptedPhrases, PutTheDrawnWordsTogetherExactly) {
     ScriptedRandom random(GetParam().script);
     PassphraseGenerator generator(random);
-    generator.UseWords(kScriptWords);
+    generator.UseWords(wordListOf(kScriptWords));
     generator.WordCount = GetParam().wordCount;
     generator.Separator = GetParam().separator;
     generator.CapitalizeWords = GetParam().capitalize;
@@ -342,15 +394,83 @@ INSTANTIATE_TEST_SUITE_P(
                      {8, 8, 8, 3, 10}},
         ScriptedCase{
             "DigitOnTheLastCapitalizedWord", 2, "+", true, true, {1, 1, 1, 9}, "Über+Über9", {8, 8, 2, 10}},
+        // Control characters never reach a passphrase, and a separator keeps 32 characters.
+        ScriptedCase{"ControlCharactersLeftOutOfTheSeparator",
+                     3,
+                     "\r\n-\x1B[0m\xC2\x85\t",
+                     false,
+                     false,
+                     {1, 0, 7},
+                     "über-[0mapple-[0mZed",
+                     {8, 8, 8}},
+        ScriptedCase{"LongSeparatorCut",
+                     2,
+                     std::string(20, '=') + repeated("€", 16),
+                     false,
+                     false,
+                     {0, 7},
+                     "apple" + std::string(20, '=') + repeated("€", 12) + "Zed",
+                     {8, 8}},
         ScriptedCase{"NoWords", 0, "-", true, true, {}, "", {}},
         ScriptedCase{"NegativeCount", -5, "-", false, true, {}, "", {}}),
     CaseName());
 
-TEST(WordLists, OwnListDropsEmptyAndRepeatedWordsAndNeedsTwo) {
+struct SeparatorCase {
+    const char* name;
+    std::string typed;
+    std::string used;
+    bool cut;
+};
+
+class Separators : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(Separators, KeepPrintableCharactersUpToTheLimit) {
+    const UsableSeparator usable = usableSeparator(GetParam().typed);
+    EXPECT_EQ(usable.text, GetParam().used);
+    EXPECT_EQ(usable.cut, GetParam().cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Separators,
+    ::testing::Values(
+        SeparatorCase{"Hyphen", "-", "-", false}, SeparatorCase{"Empty", "", "", false},
+        SeparatorCase{"Blanks", "  ", "  ", false}, SeparatorCase{"LineBreaksAndTabs", "\r\n.\t", ".", false},
+        SeparatorCase{"TerminalEscape", "\x1B]0;title\x07-", "]0;title-", false},
+        SeparatorCase{"DeleteAndC1", "\x7F+\xC2\x9B+\xC2\xA0", "++\xC2\xA0", false},
+        SeparatorCase{"IllFormedBytes", "\xFF~\xE2\x82", "~", false},
+        SeparatorCase{"ThirtyTwoFourByteCharacters", repeated("\xF0\x9F\x94\x91", 32),
+                      repeated("\xF0\x9F\x94\x91", 32), false},
+        // Controls do not count towards the limit; the first character beyond it
+        // is cut, however long the rest.
+        SeparatorCase{"ControlsDoNotCount", "\n" + std::string(32, '.') + "\n\n", std::string(32, '.'), false},
+        SeparatorCase{"CutAtThirtyThree", std::string(33, '.'), std::string(32, '.'), true},
+        SeparatorCase{"TwentyMegabytes", std::string(20'000'000, '#'), std::string(32, '#'), true}),
+    CaseName());
+
+TEST(WordLists, OwnListDropsEmptyRepeatedAndOverlongWordsAndNeedsTwo) {
+    WordList list;
+    const std::pair<std::string, WordAdded> adds[] = {
+        {"eins", WordAdded::Added},           {"", WordAdded::Unusable},
+        {"zwei", WordAdded::Added},           {"eins", WordAdded::Repeated},
+        {"line\nbreak", WordAdded::Unusable}, {std::string(65, 'x'), WordAdded::TooLong},
+        {"drei", WordAdded::Added},
+    };
+    for (const auto& [word, added] : adds) {
+        EXPECT_EQ(list.add(word), added) << word;
+    }
+    // Holding many words, the list still finds each, and it finds them again once finished.
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(list.add("w" + std::to_string(i)), WordAdded::Added);
+    }
+    list.finish();
+    EXPECT_EQ(list.add("w999"), WordAdded::Repeated);
+    EXPECT_EQ(list.add("eins"), WordAdded::Repeated);
+    EXPECT_EQ(list.size(), 1003u);
+
     PassphraseGenerator generator;
-    generator.UseWords({"eins", "", "zwei", "eins", "drei"});
+    generator.UseWords(wordListOf({"eins", "", "zwei", "eins", "drei"}));
     EXPECT_THAT(listOf(generator), ElementsAre("eins", "zwei", "drei"));
-    generator.UseWords({"solo", "solo", ""});
+    generator.UseWords(wordListOf({"solo", "solo", ""}));
     EXPECT_THAT(listOf(generator), ElementsAre("eins", "zwei", "drei"));
     generator.UseBuiltInList(BuiltInWordList::German);
     EXPECT_EQ(generator.ListSize(), 7776u);
@@ -408,7 +528,7 @@ class PassphraseEntropy : public ::testing::TestWithParam<EntropyCase> {};
 TEST_P(PassphraseEntropy, CountsTheBitsOfTheDraw) {
     PassphraseGenerator generator;
     if (GetParam().ownWords) {
-        generator.UseWords(*GetParam().ownWords);
+        generator.UseWords(wordListOf(*GetParam().ownWords));
     }
     generator.WordCount = GetParam().wordCount;
     generator.AddDigit = GetParam().addDigit;
@@ -431,6 +551,186 @@ INSTANTIATE_TEST_SUITE_P(
                       EntropyCase{"NegativeCount", -1, true, false, std::nullopt, 0.0},
                       EntropyCase{"OwnListOfFour", 10, false, false, Words{"a", "b", "c", "d", "a"}, 20.0}),
     CaseName());
+
+// Replays a script of indices and records the range of every draw, like ScriptedRandom, but
+// takes a new script for each passphrase, so that one generator makes them all.
+class ReplayRandom final : public RandomSource {
+public:
+    void replay(std::vector<std::uint32_t> indices) {
+        indices_ = std::move(indices);
+        ranges_.clear();
+    }
+    std::uint32_t below(std::uint32_t n) override {
+        const std::size_t at = ranges_.size();
+        ranges_.push_back(n);
+        return at < indices_.size() ? indices_[at] : 0;
+    }
+    const std::vector<std::uint32_t>& ranges() const { return ranges_; }
+
+private:
+    std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> ranges_;
+};
+
+// The Shannon entropy of the passphrases themselves, counted without the figure: every sequence
+// of draws in the ranges the generator asks for is replayed, each as likely as any other (the
+// source draws each index uniformly), and the texts it gives are counted.
+double entropyOfTheTexts(PassphraseGenerator& generator, ReplayRandom& random) {
+    random.replay({});
+    generator.GeneratePassphrase();
+    const std::vector<std::uint32_t> ranges = random.ranges();
+    std::size_t draws = 1;
+    for (const std::uint32_t range : ranges) {
+        draws *= range;
+    }
+    std::unordered_map<std::string, std::size_t> texts;
+    std::vector<std::uint32_t> indices(ranges.size(), 0);
+    for (std::size_t draw = 0; draw < draws; ++draw) {
+        std::size_t rest = draw;
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            indices[i] = static_cast<std::uint32_t>(rest % ranges[i]);
+            rest /= ranges[i];
+        }
+        random.replay(indices);
+        ++texts[generator.GeneratePassphrase()];
+        EXPECT_EQ(random.ranges(), ranges) << "every draw asks for the same ranges";
+    }
+    double entropy = 0;
+    for (const auto& [text, count] : texts) {
+        const double p = static_cast<double>(count) / static_cast<double>(draws);
+        entropy -= p * std::log2(p);
+    }
+    return entropy;
+}
+
+struct CollisionCase {
+    const char* name;
+    std::vector<std::string> words;
+    std::string separator;
+    bool capitalize;
+    bool addDigit;
+    std::int32_t wordCount;
+    double textBits; // the entropy of the texts
+    bool exact;      // whether the figure is exact; else it is an upper bound above textBits
+};
+
+void PrintTo(const CollisionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TextsThatTwoDrawsGive : public ::testing::TestWithParam<CollisionCase> {};
+
+TEST_P(TextsThatTwoDrawsGive, MakeTheFigureAnUpperBound) {
+    const CollisionCase& c = GetParam();
+    ReplayRandom random;
+    PassphraseGenerator generator(random);
+    generator.UseWords(wordListOf(c.words));
+    generator.Separator = c.separator;
+    generator.CapitalizeWords = c.capitalize;
+    generator.AddDigit = c.addDigit;
+    generator.WordCount = c.wordCount;
+    const double counted = entropyOfTheTexts(generator, random);
+    EXPECT_NEAR(counted, c.textBits, 1e-3);
+    EXPECT_EQ(generator.EntropyIsExact(), c.exact);
+    if (c.exact) {
+        EXPECT_NEAR(generator.EntropyBits(), counted, 1e-9);
+    } else {
+        EXPECT_GT(generator.EntropyBits(), counted + 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TextsThatTwoDrawsGive,
+    ::testing::Values(
+        // aaaa is a·a·aa, a·aa·a and aa·a·a; the eight draws give four texts.
+        CollisionCase{"WordsThatRunTogether", {"a", "aa"}, "", false, false, 3, 1.8113, false},
+        CollisionCase{"TheSameWordsWithASeparator", {"a", "aa"}, "-", false, false, 3, 3.0, true},
+        // Apple and apple are one word with capitals: three words, drawn alike.
+        CollisionCase{"CapitalsMergeWords",
+                      {"apple", "Apple", "pear", "plum"},
+                      "-",
+                      true,
+                      false,
+                      2,
+                      2 * std::log2(3.0),
+                      true},
+        CollisionCase{
+            "WithoutCapitalsTheyAreTwo", {"apple", "Apple", "pear", "plum"}, "-", false, false, 2, 4.0, true},
+        // a-b-a-b is a-b·a·b and a·b·a-b.
+        CollisionCase{"AWordHoldsTheSeparator",
+                      {"a", "b", "a-b"},
+                      "-",
+                      false,
+                      false,
+                      3,
+                      std::log2(27.0) - 2.0 / 27,
+                      false},
+        // x1-x1 is x1·x with the digit 1 on the second, and x with 1 on the first, then x1.
+        CollisionCase{
+            "AWordIsAnotherWithADigit", {"x", "x1"}, "-", false, true, 2, std::log2(80.0) - 2.0 / 80, false},
+        // Read back one way though ab starts with a: no word ends another. The digit stays apart.
+        CollisionCase{"DigitsAmongWordsWithoutDigits",
+                      {"a", "ab", "bb"},
+                      "",
+                      false,
+                      true,
+                      2,
+                      2 * std::log2(3.0) + std::log2(20.0),
+                      true},
+        // a·aa with the digit on aa is aa·a with the digit on a: aaa1.
+        CollisionCase{"DigitsAmongWordsThatRunTogether", {"a", "aa", "b"}, "", false, true, 2, 7.3807, false},
+        CollisionCase{"OneWordIsReadBackAlways", {"a", "aa"}, "", false, true, 1, 1 + std::log2(10.0), true}),
+    [](const ::testing::TestParamInfo<CollisionCase>& test) { return std::string(test.param.name); });
+
+// Small random lists, separators, capitals and digits: a figure that says it is exact is the
+// entropy of the texts, and every figure is at least that.
+TEST(PassphraseFigures, AreExactWhereTheySayAndNeverBelowTheTexts) {
+    std::mt19937 draw(7);
+    const std::vector<std::string> pieces{"a", "b", "A", "-", "1", "ab"};
+    const std::vector<std::string> separators{"", "", "", "-", "a", "1", "b-"};
+    int exact = 0;
+    int bounds = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::vector<std::string> words;
+        const std::size_t count = 2 + draw() % 3;
+        while (words.size() < count) {
+            std::string word = pieces[draw() % pieces.size()];
+            if (draw() % 3 != 0) {
+                word += pieces[draw() % pieces.size()];
+            }
+            if (std::find(words.begin(), words.end(), word) == words.end()) {
+                words.push_back(word);
+            }
+        }
+        ReplayRandom random;
+        PassphraseGenerator generator(random);
+        generator.UseWords(wordListOf(words));
+        generator.Separator = separators[draw() % separators.size()];
+        generator.CapitalizeWords = draw() % 3 == 0;
+        generator.AddDigit = draw() % 3 == 0;
+        generator.WordCount = static_cast<std::int32_t>(1 + draw() % 4);
+        if (generator.EntropyBits() == 0) {
+            continue; // capitals made one word of all
+        }
+        const double counted = entropyOfTheTexts(generator, random);
+        std::string shown;
+        for (const std::string& word : words) {
+            shown += "'" + word + "' ";
+        }
+        shown += "separator '" + generator.Separator + "' words " + std::to_string(generator.WordCount) +
+                 (generator.CapitalizeWords ? " capitals" : "") + (generator.AddDigit ? " digit" : "");
+        ASSERT_GE(generator.EntropyBits(), counted - 1e-9) << shown;
+        if (generator.EntropyIsExact()) {
+            ASSERT_NEAR(generator.EntropyBits(), counted, 1e-9) << shown;
+            ++exact;
+        } else {
+            ++bounds;
+        }
+    }
+    // Both answers occur often enough for the comparison to mean something.
+    EXPECT_GT(exact, 300);
+    EXPECT_GT(bounds, 20);
+}
 
 TEST(PhraseFailure, NoSecureRandomGivesTheEmptyTextAndTheReason) {
     NoRandom none;

@@ -49,9 +49,9 @@ std::set<int> stringIdsUsedInCode() {
 const std::map<int, std::set<int>> kSameAsEnglish = {
     {kLanguageGerman, {1, 143, 191, 641, 760}}, // Information, OK, Status, Software, Version
     // Error, General, No, and the strength line, whose "bits" is the Spanish and French word too
-    {kLanguageSpanish, {7, 14, 145, 778, 779}},
+    {kLanguageSpanish, {7, 14, 145, 778, 779, 825}},
     {kLanguageFrench,
-     {1, 2, 5, 19, 143, 760, 778, 779, 783}}, // Information, Confirmation, Notification, Options, OK, Version, Excellent
+     {1, 2, 5, 19, 143, 760, 778, 779, 783, 825}}, // Information, Confirmation, Notification, Options, OK, Version, Excellent
     {kLanguagePolish, {143}},  // OK
     {kLanguageRussian, {143}}, // OK
     {kLanguageSimplifiedChinese, {}},

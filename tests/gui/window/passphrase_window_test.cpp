@@ -1,6 +1,7 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/PasswordRules.h"
+#include "core/generator/WordList.h"
 #include "core/language/Languages.h"
 #include "core/settings/SettingsModel.h"
 #include "gui/program/ProgramObject.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +123,84 @@ TEST_F(PassphraseWindowTest, TheWindowsWordOptionsAreTheSettings) {
     EXPECT_TRUE(password().contains(QRegularExpression(QStringLiteral("[0-9]"))));
 }
 
+// A word list of two words of 20,000 characters once made passphrases that the box cut at
+// 32,767 characters without a word, and Clipboard copied the cut text.
+TEST_F(PassphraseWindowTest, TheBoxHoldsTheLongestPassphraseAndClipboardCopiesWhatWasMade) {
+    const std::string huge = config.file("huge.txt");
+    test::writeFile(huge, std::string(20000, 'a') + "\n" + std::string(20000, 'b') + "\n");
+    const auto repeated = [](const char* text, int times) {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+    // The longest of everything: 100 words of 64 characters outside the BMP (two UTF-16 units
+    // each), 99 separators of 32 such characters, and the digit.
+    const std::string longest = config.file("longest.txt");
+    test::writeFile(longest,
+                    repeated("\xF0\x9F\x94\x91", 64) + "\n" + repeated("\xF0\x9F\x94\x92", 64) + "\n");
+    QString answer;
+    QStringList messages;
+    const ScopedModalAnswerer answerer(
+        [&messages](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                messages << box->text();
+            return 0;
+        },
+        {}, [&answer](const SaveFileRequest&) { return answer; });
+
+    answer = QString::fromStdString(huge);
+    prog->m_open_word_list->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("line 1 holds a word of more than 64 characters")))
+        << messages.front().toStdString();
+    EXPECT_FALSE(prog->wordMode());
+
+    SettingsModel& model = prog->programObject->settings().model();
+    model.ChangeTextItem(itemNamed(model, "separator"), repeated("\xF0\x9F\x94\x90", 32));
+    model.ChangeCheckItem(itemNamed(model, "adddigit"), true);
+    answer = QString::fromStdString(longest);
+    prog->m_open_word_list->trigger();
+    ASSERT_TRUE(prog->wordMode());
+    prog->cb_length->setEditText(QStringLiteral("100"));
+    constexpr qsizetype kLongest = 100 * 128 + 99 * 64 + 1;
+    const QString made = password();
+    ASSERT_EQ(made.size(), kLongest);
+    EXPECT_EQ(made.toStdString().size(), 100 * 256 + 99 * 128 + 1u);
+    prog->bt_clipboard->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), made);
+    EXPECT_EQ(historyLines().last(), made);
+
+    // Whatever the box does to a made text, Clipboard copies the text that was made; a text put
+    // into the box afterwards is copied as it stands.
+    prog->ed_pw->setMaxLength(10);
+    prog->bt_create->click();
+    ASSERT_EQ(password().size(), 10);
+    prog->bt_clipboard->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), kLongest);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(password()));
+    prog->ed_pw->setText(QStringLiteral("typed"));
+    prog->bt_clipboard->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("typed"));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(PassphraseWindowTest, TheSeparatorTakesThirtyTwoCharactersAndNoControlCharacters) {
+    SettingsModel& model = prog->programObject->settings().model();
+    prog->rb_words->click();
+    prog->ed_separator->selectAll();
+    QTest::keyClicks(prog->ed_separator, QString(40, QLatin1Char('.')));
+    EXPECT_EQ(prog->ed_separator->text(), QString(32, QLatin1Char('.')));
+    EXPECT_EQ(model.GetItemText(itemNamed(model, "separator"), ""), std::string(32, '.'));
+    EXPECT_EQ(password().split(QString(32, QLatin1Char('.'))).size(), 6) << password().toStdString();
+
+    // A settings file or the settings window may hold them; they go before a passphrase is made.
+    model.ChangeTextItem(itemNamed(model, "separator"), "\x1B[0m\r\n\t");
+    EXPECT_EQ(prog->ed_separator->text(), QStringLiteral("[0m"));
+    EXPECT_EQ(password().split(QStringLiteral("[0m")).size(), 6) << password().toStdString();
+    EXPECT_FALSE(password().contains(QRegularExpression(QStringLiteral("[\\x00-\\x1F]"))));
+}
+
 TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
     const std::string good = config.file("colours.txt");
     const std::string bad = config.file("one-word.txt");
@@ -161,6 +241,116 @@ TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
     prog->bt_create->click();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("9.5 bits · Poor"));
+}
+
+TEST_F(PassphraseWindowTest, AWordListRefusalSaysWhy) {
+    test::writeFile(config.file("folder/inside.txt"), "red\ngreen\n");
+    test::writeFile(config.file("one-word.txt"), "red\n11111\tred\n");
+    test::writeFile(config.file("long-word.txt"), "red\ngreen\n\n" + std::string(65, 'x') + "\n");
+    test::writeFile(config.file("large.txt"), "red\ngreen\n" + std::string(kMaxWordListFileBytes, ' '));
+    struct Case {
+        const char* file;
+        const char* message; // %1 stands for the path
+    };
+    const Case cases[] = {
+        {"missing.txt", "The word list \"%1\" does not exist. The previous word list is kept."},
+        {"folder", "\"%1\" cannot be used as a word list: it is not a file. The previous word list is kept."},
+        {"one-word.txt", "The word list \"%1\" cannot be used: it holds fewer than two different words. The "
+                         "previous word list is kept."},
+        {"long-word.txt",
+         "The word list \"%1\" cannot be used: line 4 holds a word of more than 64 characters. The "
+         "previous word list is kept."},
+        {"large.txt",
+         "The word list \"%1\" cannot be used: it is larger than 16 MiB. The previous word list is kept."},
+    };
+    QString answer;
+    QStringList messages;
+    const ScopedModalAnswerer answerer(
+        [&messages](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                messages << box->text();
+            return 0;
+        },
+        {}, [&answer](const SaveFileRequest&) { return answer; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.clear();
+        answer = QString::fromStdString(config.file(c.file));
+        prog->m_open_word_list->trigger();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.front(), QString::fromUtf8(c.message).replace(QStringLiteral("%1"),
+                                                                         QDir::toNativeSeparators(answer)));
+        EXPECT_FALSE(prog->wordMode()) << "nothing changed";
+    }
+}
+
+// With the list {a, aa} and no separator, "aaaa" is a·a·aa, a·aa·a and aa·a·a: three words hold
+// 1.81 bits, not the 3.00 of the draw. The figure is shown as a bound with the reason, until a
+// separator makes it exact.
+TEST_F(PassphraseWindowTest, WordsThatRunTogetherShowAnUpperBoundAndSaySo) {
+    const std::string list = config.file("a-aa.txt");
+    test::writeFile(list, "a\naa\n");
+    const std::string fruit = config.file("fruit.txt");
+    test::writeFile(fruit, "apple\nApple\npear\nplum\n");
+    QString answer;
+    QStringList typed;
+    QStringList messages;
+    const ScopedModalAnswerer answerer(
+        [&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                messages << box->text();
+                return 0;
+            }
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("ed_input"));
+            if (typed.isEmpty() || !edit)
+                return int(QDialog::Rejected);
+            edit->setText(typed.takeFirst());
+            return int(QDialog::Accepted);
+        },
+        {}, [&answer](const SaveFileRequest&) { return answer; });
+    SettingsModel& model = prog->programObject->settings().model();
+    model.ChangeTextItem(itemNamed(model, "separator"), "");
+    answer = QString::fromStdString(list);
+    prog->m_open_word_list->trigger();
+    ASSERT_TRUE(prog->wordMode());
+    prog->cb_length->setEditText(QStringLiteral("3"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("≤ 3.0 bits · Poor"));
+    EXPECT_TRUE(prog->la_words_run_together->isVisible());
+    EXPECT_TRUE(prog->la_words_run_together->text().startsWith(
+        QStringLiteral("Words of this list can run together")));
+
+    // No number of words is sure to reach a target; one word is read back always.
+    typed = {QStringLiteral("2")};
+    prog->m_strength_target->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("No number of words is sure to reach 2 bits")));
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("3"));
+    typed = {QStringLiteral("1")};
+    prog->m_strength_target->trigger();
+    EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("1.0 bits · Poor"));
+    EXPECT_FALSE(prog->la_words_run_together->isVisible());
+
+    prog->cb_length->setEditText(QStringLiteral("3"));
+    EXPECT_TRUE(prog->la_words_run_together->isVisible());
+    QTest::keyClicks(prog->ed_separator, QStringLiteral("-"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("3.0 bits · Poor"));
+    EXPECT_FALSE(prog->la_words_run_together->isVisible());
+
+    // With capitals, apple and Apple are one word: three words drawn alike, log2(3) bits each.
+    model.ChangeCheckItem(itemNamed(model, "capitalizewords"), true);
+    answer = QString::fromStdString(fruit);
+    prog->m_open_word_list->trigger();
+    prog->cb_length->setEditText(QStringLiteral("2"));
+    EXPECT_EQ(prog->la_strength->text(), QStringLiteral("3.1 bits · Poor")) << "3.17, cut, never rounded up";
+    for (int i = 0; i < 50; ++i) {
+        prog->bt_create->click();
+        for (const QString& word : password().split(QLatin1Char('-')))
+            EXPECT_TRUE(word == QStringLiteral("Apple") || word == QStringLiteral("Pear") ||
+                        word == QStringLiteral("Plum"))
+                << password().toStdString();
+    }
+    EXPECT_EQ(messages.size(), 1);
 }
 
 // The rules tab: minimums and a run limit hold in every password, with the exact figure; rules
