@@ -153,9 +153,10 @@ TEST_F(Front, AWindowStartBecomesTheWindowProgram) {
     EXPECT_EQ(running, window) << test::readFile(work() / "err");
 }
 #else
-// Built without the window, the command line still answers a window start, with a message.
+// Built without the window, the command line still answers a window start, with a message
+// (on a display: without one the start is refused before the window program is looked for).
 TEST_F(Front, AWindowStartWithoutTheWindowProgramSaysSo) {
-    const Result result = run({});
+    const Result result = run({}, {"DISPLAY=:0"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("quillarc: cannot start "), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
