@@ -188,6 +188,14 @@ void arrangeHelpPanel(MarkupPanel* help, const QString& html, int pageWidth, Con
 
 } // namespace
 
+SettingsDialog::~SettingsDialog() {
+    // An input taken when done says so when it loses the focus, as it does while the widgets go
+    // down after this destructor: nothing is typed then, and the dialog is no more.
+    const QList<QLineEdit*> edits = findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits)
+        edit->disconnect(this);
+}
+
 SettingsDialog::SettingsDialog(SettingsObject& owner) : QWidget(nullptr), owner_(owner) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);

@@ -24,6 +24,7 @@ class SettingsDialog : public QWidget {
 
 public:
     explicit SettingsDialog(SettingsObject& owner);
+    ~SettingsDialog() override;
 
     QTabWidget* pc() const { return pc_; }
     // Makes the page of a tab ID the active one; an ID without a page changes nothing.

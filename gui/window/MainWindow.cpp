@@ -198,7 +198,12 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
     FormCreate(arguments);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The length box says it is done when it loses the focus, as it does while the widgets go
+    // down after this destructor; by then there is no window left to correct the length in.
+    if (cb_length != nullptr)
+        cb_length->lineEdit()->disconnect(this);
+}
 
 void MainWindow::buildControls() {
     auto* client = new QWidget(this);
