@@ -36,6 +36,27 @@ std::set<std::string> englishWords() {
     return words;
 }
 
+// A passphrase of the English list cut into its words. Four words of the list hold a hyphen
+// themselves ("t-shirt"), so a plain split at the separator would cut them in two; no word is
+// the first part of another, so joining the parts that make a listed word is unambiguous.
+QStringList englishWordsOf(const QString& passphrase) {
+    static const std::set<std::string> words = englishWords();
+    const QStringList parts = passphrase.split(QLatin1Char('-'));
+    QStringList result;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QString word = parts[i];
+        if (i + 1 < parts.size()) {
+            const QString joined = word + QLatin1Char('-') + parts[i + 1];
+            if (words.count(joined.toLower().toStdString())) {
+                word = joined;
+                ++i;
+            }
+        }
+        result << word;
+    }
+    return result;
+}
+
 int itemNamed(const SettingsModel& model, std::string_view key) {
     for (std::size_t i = 0; i < model.items().size(); ++i) {
         if (model.items()[i].key == key)
@@ -52,14 +73,14 @@ TEST_F(PassphraseWindowTest, WordModeMakesPassphrasesAndEachModeKeepsItsOwnLengt
     EXPECT_EQ(prog->la_length->text(), QStringLiteral("Number of Words"));
     EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("6"));
     EXPECT_EQ(prog->cb_length->count(), 10) << "3 to 12 words";
-    const QStringList phrase = password().split(QLatin1Char('-'));
+    const QStringList phrase = englishWordsOf(password());
     ASSERT_EQ(phrase.size(), 6) << password().toStdString();
     for (const QString& word : phrase)
         EXPECT_TRUE(words.count(word.toStdString())) << word.toStdString();
     EXPECT_EQ(historyLines().size(), before + 1) << "one passphrase for the switch";
 
     prog->cb_length->setEditText(QStringLiteral("4"));
-    EXPECT_EQ(password().split(QLatin1Char('-')).size(), 4);
+    EXPECT_EQ(englishWordsOf(password()).size(), 4);
 
     prog->rb_characters->click();
     EXPECT_EQ(prog->st_options->currentWidget(), prog->pa_characters);
@@ -107,7 +128,7 @@ TEST_F(PassphraseWindowTest, TheWindowsWordOptionsAreTheSettings) {
     prog->rb_words->click();
     prog->cb_capitalize_words->click();
     EXPECT_TRUE(model.GetItemChecked(itemNamed(model, "capitalizewords"), false));
-    for (const QString& word : password().split(QLatin1Char('-')))
+    for (const QString& word : englishWordsOf(password()))
         EXPECT_TRUE(word.front().isUpper()) << password().toStdString();
 
     QTest::keyClicks(prog->ed_separator, QStringLiteral("+"));
@@ -431,7 +452,7 @@ TEST_F(PassphraseWindowTest, TheModeAndTheWordCountAreSavedLoadedAndReset) {
     prog->rb_characters->click();
     ASSERT_TRUE(model.LoadSettings(file, false));
     EXPECT_TRUE(prog->wordMode());
-    EXPECT_EQ(password().split(QLatin1Char('-')).size(), 8);
+    EXPECT_EQ(englishWordsOf(password()).size(), 8);
     ASSERT_TRUE(model.LoadSettings(older, false));
     EXPECT_TRUE(prog->wordMode()) << "a file without the key keeps the mode, like the other switches";
     model.ResetSettings();

@@ -206,9 +206,11 @@ TEST_F(SiteRulesWindowTest, TheLengthBoxShowsTheNumberInUse) {
     EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("10000"));
     EXPECT_EQ(password().size(), 10000);
     prog->rb_words->click();
+    // A separator that no English word holds ("yo-yo" has a hyphen), so the words can be counted.
+    model().ChangeTextItem(itemNumber("separator"), "+");
     prog->cb_length->setEditText(QStringLiteral("101"));
     EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("100"));
-    EXPECT_EQ(password().count(QLatin1Char('-')), 99);
+    EXPECT_EQ(password().count(QLatin1Char('+')), 99);
     // Under a rules setting: beyond maxlength at once, below minlength when the box is left.
     prog->rb_characters->click();
     model().ChangeTextItem(itemNumber("rules"), "minlength: 4; maxlength: 6; required: [a1]");
