@@ -38,7 +38,7 @@ constexpr std::array<const char*, kLanguageCount> kNativeNames{
     "Español",    "Français", "Italiano",
     "Nederlands", "Polski",   "Português do Brasil",
     "Русский",    "Српски",   "日本語",
-    "简化中国"};
+    "简体中文"};
 
 struct SubstringTest {
     const char* first;

@@ -563,6 +563,9 @@ void ProgramObject::BuildMenus() {
             const auto& tabs = settings_->model().tabs();
             for (std::size_t i = 0; i < tabs.size(); ++i) {
                 addPage(QStringLiteral("m_settings_tab%1").arg(i), static_cast<int>(i));
+                // The settings open on their first page with the key desktops use for them.
+                if (i == 0)
+                    settingsMenu->actions().constLast()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
                 ++count;
                 if (tabs[i].separatorAfter) {
                     addDivider(QStringLiteral("m_settings_tab%1_divider").arg(i));

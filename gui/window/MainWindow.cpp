@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -203,6 +204,8 @@ MainWindow::~MainWindow() {
     // down after this destructor; by then there is no window left to correct the length in.
     if (cb_length != nullptr)
         cb_length->lineEdit()->disconnect(this);
+    if (ed_pw != nullptr)
+        ed_pw->removeEventFilter(this);
 }
 
 void MainWindow::buildControls() {
@@ -462,6 +465,7 @@ void MainWindow::buildControls() {
         showWordOptions();
     });
     connect(ed_pw, &QLineEdit::textEdited, this, &MainWindow::passwordEdited);
+    ed_pw->installEventFilter(this);
     connect(cb_length->lineEdit(), &QLineEdit::editingFinished, this, [this] { showSizeInUse(true); });
     connect(ed_pw, &QLineEdit::textChanged, this, [this] {
         if (settingMadePassword_)
@@ -486,11 +490,16 @@ void MainWindow::buildMenu() {
     m_file->setObjectName(QStringLiteral("m_file"));
     m_create = m_file->addAction(QString(), this, &MainWindow::CreatePW);
     m_create->setObjectName(QStringLiteral("m_create"));
+    m_create->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::Key_F5)});
     m_clipboard = m_file->addAction(QString(), this, &MainWindow::bt_clipboardClick);
     m_clipboard->setObjectName(QStringLiteral("m_clipboard"));
+    // Ctrl+C copies the password as Clipboard does (marked secret for clipboard managers). A box
+    // with selected text copies that selection itself: it takes the key first.
+    m_clipboard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_file->addSeparator();
     m_history = m_file->addAction(QString(), this, &MainWindow::m_historyClick);
     m_history->setObjectName(QStringLiteral("m_history"));
+    m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     m_open_word_list = m_file->addAction(QString(), this, &MainWindow::m_open_word_listClick);
     m_open_word_list->setObjectName(QStringLiteral("m_open_word_list"));
     m_copy_rules = m_file->addAction(QString(), this, &MainWindow::m_copy_rulesClick);
@@ -640,6 +649,17 @@ void MainWindow::FormCreate(const QStringList& arguments) {
     programObject->AddInfoCredit(kStringIdSiteRulesCredits, QString());
     SetLanguage(programObject->Language());
     bt_create->setFocus();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The password box takes Ctrl+C for itself; without a selection it would copy nothing, so
+    // the key copies the password as Clipboard does.
+    if (watched == ed_pw && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && !ed_pw->hasSelectedText()) {
+        bt_clipboardClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -46,7 +46,7 @@ TEST(Languages, ThisProgramOffersSevenInDisplayOrder) {
             offered.push_back(LanguageNativeName(ordinal));
     }
     EXPECT_EQ(offered, (std::vector<std::string>{"English", "Deutsch", "Español", "Français", "Polski",
-                                                 "Русский", "简化中国"}));
+                                                 "Русский", "简体中文"}));
     EXPECT_EQ(defaultLanguages(), languageSet({langEN, langDE}));
 }
 

@@ -343,7 +343,7 @@ TEST_F(SettingsDialogTest, ALanguageButtonRecaptionsTheDialogAtOnce) {
     settings.ShowSettingsDialog(7001);
     const QStringList order{QStringLiteral("English"),  QStringLiteral("Deutsch"), QStringLiteral("Español"),
                             QStringLiteral("Français"), QStringLiteral("Polski"),  QStringLiteral("Русский"),
-                            QStringLiteral("简化中国")};
+                            QStringLiteral("简体中文")};
     QStringList shown;
     int lastTop = 0;
     for (auto* radio : page()->findChildren<QAbstractButton*>()) {

@@ -6,7 +6,9 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -199,6 +201,43 @@ TEST_F(SiteRulesWindowTest, AStrengthTargetPicksTheShortestLength) {
     prog->m_strength_target->trigger();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.front(), QStringLiteral("No length up to 6 reaches 30 bits with these settings."));
+}
+
+TEST_F(SiteRulesWindowTest, TheUsualKeysMakeCopyAndOpen) {
+    prog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prog.get()));
+    prog->bt_create->setFocus();
+    for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_N), QKeyCombination(Qt::Key_F5)}) {
+        const qsizetype before = historyLines().size();
+        QTest::keyClick(prog.get(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(historyLines().size(), before + 1) << "one new password";
+    }
+    // Ctrl+C copies the password, from the password box too unless text is selected there.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(prog.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), password());
+    prog->ed_pw->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(prog->ed_pw, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), password());
+    prog->ed_pw->setSelection(0, 3);
+    QTest::keyClick(prog->ed_pw, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), password().left(3));
+
+    prog->bt_create->setFocus();
+    QTest::keyClick(prog.get(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(prog->history()->isVisible());
+    prog->history()->hide();
+    prog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prog.get()));
+    QTest::keyClick(prog.get(), Qt::Key_Comma, Qt::ControlModifier);
+    SettingsDialog* settings = prog->programObject->settings().window();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    settings->close();
+    // The menus show the keys.
+    EXPECT_EQ(prog->m_create->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(prog->m_history->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
 }
 
 TEST_F(SiteRulesWindowTest, TheLengthBoxShowsTheNumberInUse) {
