@@ -563,6 +563,17 @@ void MainWindow::settingsSave(IniDocument& document) {
     document.WriteBool("password", "use_specialcharacters", cb_use_specialcharacters->isChecked());
 }
 
+void MainWindow::showSwitches(const PasswordSwitches& switches) {
+    setWordMode(switches.useWords);
+    cb_length->setEditText(QString::fromStdString(switches.useWords ? switches.words : switches.length));
+    otherModeLength_ = QString::fromStdString(switches.useWords ? switches.length : switches.words);
+    for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
+                                     std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
+                                     std::pair{switches.useDigits, cb_use_digits},
+                                     std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
+        box->setChecked(value);
+}
+
 void MainWindow::settingsLoad(const IniDocument& document) {
     // Read by the same rule as a batch run; what the file lacks keeps the window's value.
     PasswordSwitches switches = switchesOfControls();
@@ -571,14 +582,7 @@ void MainWindow::settingsLoad(const IniDocument& document) {
     // one password is made once all of them are set.
     {
         const QScopedValueRollback hold(holdPasswords_, true);
-        setWordMode(switches.useWords);
-        cb_length->setEditText(QString::fromStdString(switches.useWords ? switches.words : switches.length));
-        otherModeLength_ = QString::fromStdString(switches.useWords ? switches.length : switches.words);
-        for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
-                                         std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
-                                         std::pair{switches.useDigits, cb_use_digits},
-                                         std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
-            box->setChecked(value);
+        showSwitches(switches);
     }
     showWordOptions();
     showRulesInUse();
@@ -1039,13 +1043,7 @@ bool MainWindow::applyRulesText(const std::string& text) {
     {
         const QScopedValueRollback hold(holdPasswords_, true);
         const QScopedValueRollback importing(importingRules_, true);
-        setWordMode(false);
-        cb_length->setEditText(QString::fromStdString(switches.length));
-        for (const auto& [value, box] : {std::pair{switches.useLettersUpperCase, cb_use_letters_uppercase},
-                                         std::pair{switches.useLettersLowerCase, cb_use_letters_lowercase},
-                                         std::pair{switches.useDigits, cb_use_digits},
-                                         std::pair{switches.useSpecialCharacters, cb_use_specialcharacters}})
-            box->setChecked(value);
+        showSwitches(switches);
         for (const auto& [item, value] : {std::pair{items_.lettersUpperCase, &settings.lettersUpperCase},
                                           std::pair{items_.lettersLowerCase, &settings.lettersLowerCase},
                                           std::pair{items_.digits, &settings.digits},

@@ -190,6 +190,9 @@ private:
     // The word options of the main window show what the settings hold.
     void showWordOptions();
     PasswordSwitches switchesOfControls() const;
+    // The controls as the switches say: mode, length or word count, the class boxes. Each
+    // change asks for a password, so callers hold them until all are set.
+    void showSwitches(const PasswordSwitches& switches);
     // What the strength line's figure is.
     enum class StrengthFigure {
         Exact,    // of the text the generator made
