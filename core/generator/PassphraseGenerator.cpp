@@ -41,13 +41,15 @@ UsableSeparator usableSeparator(std::string_view separator) {
 
 PassphraseGenerator::PassphraseGenerator() : PassphraseGenerator(processRandom()) {}
 
-PassphraseGenerator::PassphraseGenerator(RandomSource& random) : random_(random), builtIn_(wordlists::englishWords()) {}
+PassphraseGenerator::PassphraseGenerator(RandomSource& random)
+    : random_(random), builtIn_(wordlists::englishWords()) {}
 
 void PassphraseGenerator::UseBuiltInList(BuiltInWordList list) {
     builtIn_ = list == BuiltInWordList::German ? wordlists::germanWords() : wordlists::englishWords();
     usesOwnWords_ = false;
     ownWords_ = WordList();
     forms_.reset();
+    longestWord_.reset();
 }
 
 void PassphraseGenerator::UseWords(WordList words) {
@@ -58,6 +60,7 @@ void PassphraseGenerator::UseWords(WordList words) {
     ownWords_.finish();
     usesOwnWords_ = true;
     forms_.reset();
+    longestWord_.reset();
 }
 
 std::size_t PassphraseGenerator::ListSize() const {
@@ -66,6 +69,30 @@ std::size_t PassphraseGenerator::ListSize() const {
 
 std::string_view PassphraseGenerator::WordAt(std::size_t index) const {
     return usesOwnWords_ ? ownWords_[index] : builtIn_[index];
+}
+
+namespace {
+
+// Characters, not bytes: every byte that does not continue a UTF-8 sequence.
+std::size_t characterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+std::size_t PassphraseGenerator::LongestPassphraseCharacters() const {
+    const std::size_t words = wordsToDraw();
+    if (words == 0)
+        return 0;
+    if (!longestWord_) {
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < ListSize(); ++i)
+            longest = std::max(longest, characterCount(WordAt(i)));
+        longestWord_ = longest;
+    }
+    return words * *longestWord_ + (words - 1) * characterCount(usableSeparator(Separator).text) +
+           (AddDigit ? 1 : 0);
 }
 
 std::size_t PassphraseGenerator::wordsToDraw() const {

@@ -59,7 +59,7 @@ public:
     PassphraseGenerator(const PassphraseGenerator&) = delete;
     PassphraseGenerator& operator=(const PassphraseGenerator&) = delete;
 
-    std::int32_t WordCount = 6; // below 1 gives the empty text
+    std::int32_t WordCount = 6;  // below 1 gives the empty text
     std::string Separator = "-"; // used as usableSeparator makes it
     // The first character of every word upper-case: ASCII and the Latin-1 letters (ä → Ä);
     // ß, which has no single upper-case letter, stays.
@@ -97,6 +97,10 @@ public:
     // built-in lists, or a separator that starts with a character no word holds).
     bool EntropyIsExact() const;
 
+    // The most characters a passphrase of the present list, count, separator and digit can
+    // have: the longest word every time. What a box must show to show any passphrase whole.
+    std::size_t LongestPassphraseCharacters() const;
+
 private:
     void generate(std::string& out);
     std::size_t wordsToDraw() const;
@@ -109,6 +113,7 @@ private:
     bool usesOwnWords_ = false;
     // A cache of what the list gives, which the const figure fills too.
     mutable std::optional<WordForms> forms_;
+    mutable std::optional<std::size_t> longestWord_; // in characters, found when first asked
     GenerationFailure failure_ = GenerationFailure::None;
 };
 

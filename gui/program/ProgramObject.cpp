@@ -11,6 +11,7 @@
 #include "gui/widgets/ProgramFilePath.h"
 #include "gui/widgets/ToolkitLanguage.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,8 +96,8 @@ QPoint withTitleBarOnScreen(const QWidget* window, QPoint position) {
 } // namespace
 
 ProgramObject::ProgramObject(QMainWindow* owner)
-    : QObject(owner), owner_(owner), settings_(new SettingsObject(this)), infoDialog_(new InformationDialog(this)),
-      languages_(defaultLanguages()) {
+    : QObject(owner), owner_(owner), settings_(new SettingsObject(this)),
+      infoDialog_(new InformationDialog(this)), languages_(defaultLanguages()) {
     setObjectName(QStringLiteral("OrbProgObj"));
     settings_->model().Languages = languages_;
     // LoadWindowSize reads this section, so a file that holds only the window size is settings.
@@ -113,7 +114,8 @@ ProgramObject::ProgramObject(QMainWindow* owner)
         Q_EMIT OnSettingsLoad(document);
     });
     connect(settings_, &SettingsObject::SettingsReset, this, &ProgramObject::OnSettingsReset);
-    connect(settings_, &SettingsObject::CustomControlChanged, this, &ProgramObject::OnSettingsCustomInputChange);
+    connect(settings_, &SettingsObject::CustomControlChanged, this,
+            &ProgramObject::OnSettingsCustomInputChange);
     connect(settings_, &SettingsObject::ProfilesChanged, this, &ProgramObject::BuildProfilesMenu);
     connect(settings_, &SettingsObject::LanguageChanged, this, [this](int language) {
         ApplyLanguage(language);
@@ -422,13 +424,13 @@ int ProgramObject::SettingsAddTab(std::uint16_t captionId, std::string_view name
 }
 
 void ProgramObject::SettingsAddLabel(int tab, std::uint16_t captionId, bool heading, bool beside, int indent,
-                                   int width) {
+                                     int width) {
     settings_->model().AddLabel(tab, captionId, heading, beside, indent, width);
 }
 
 int ProgramObject::SettingsAddCustomInput(int tab, std::uint16_t captionId, bool captionBeside,
-                                        std::string_view key, std::string_view defaultText, bool beside,
-                                        int indent, int width) {
+                                          std::string_view key, std::string_view defaultText, bool beside,
+                                          int indent, int width) {
     return settings_->model().AddCustomInput(tab, captionId, captionBeside, key, defaultText, beside, indent,
                                              width);
 }
@@ -456,7 +458,7 @@ bool programStringNumber(const QVariant& value, int& number) {
 } // namespace
 
 int ProgramObject::SettingsAddCheckBox(int tab, const QVariant& programString, bool radioButton,
-                                     std::string_view key, bool checked, bool beside, int indent) {
+                                       std::string_view key, bool checked, bool beside, int indent) {
     int number = 0;
     if (!programStringNumber(programString, number))
         return -1;
@@ -477,7 +479,7 @@ void ProgramObject::AddInfoCredit(int stringId, const QString& argument) {
 }
 
 void ProgramObject::SetInfoDescription(const QVariant& first, const QVariant& second, const QVariant& third,
-                                     const QVariant& fourth) {
+                                       const QVariant& fourth) {
     helpTexts_.clear();
     for (const QVariant* value : {&first, &second, &third, &fourth}) {
         int number = 0;
@@ -509,7 +511,7 @@ QAction* ProgramObject::addMenuItem(QMenu* menu, const QString& name, int tag) {
 
 void ProgramObject::webEntryTriggered() {
     if (auto* action = qobject_cast<QAction*>(sender()))
-        OpenWebLink(action->text(), 'm');
+        OpenWebLink(captionWithoutKey(action->text()), 'm');
 }
 
 void ProgramObject::infoEntryTriggered() {
@@ -661,16 +663,21 @@ void ProgramObject::BuildProfilesMenu() {
         return;
     settingsMenu->addSeparator()->setObjectName(QStringLiteral("m_settings_profiles_divider"));
     for (std::size_t i = 0; i < names.size(); ++i) {
-        QAction* entry = settingsMenu->addAction(qs(names[i]));
+        // A "&" in a name is shown, not taken for a key.
+        QAction* entry =
+            settingsMenu->addAction(qs(names[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
         entry->setObjectName(QStringLiteral("m_settings_profiles_%1").arg(i));
         connect(entry, &QAction::triggered, this,
-                [this, entry] { settings_->model().LoadSettings(entry->text().toStdString(), true); });
+                [this, name = names[i]] { settings_->model().LoadSettings(name, true); });
     }
+    giveAccessKeys(owner_);
 }
 
 void ProgramObject::setMenuCaptions() {
     QMenuBar* bar = owner_->menuBar();
-    auto caption = [&](const QString& name, const QString& text) {
+    // A "&" of a text is shown, not taken for a key: doubled; giveAccessKeys() adds the keys.
+    auto caption = [&](const QString& name, QString text) {
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
         if (auto* menu = bar->findChild<QMenu*>(name)) {
             menu->setTitle(text);
             return;
@@ -699,17 +706,17 @@ void ProgramObject::setMenuCaptions() {
     const QString ownPage = qs(WebLink(1));
     for (int i = 0; i < kSoftwareEntries && i < static_cast<int>(catalogue.size()); ++i) {
         if (auto* entry = owner_->findChild<QAction*>(QStringLiteral("m_software%1").arg(i))) {
-            entry->setText(qs(catalogueCaption(catalogue[static_cast<std::size_t>(i)])));
+            const QString shown = qs(catalogueCaption(catalogue[static_cast<std::size_t>(i)]));
+            entry->setText(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
             // The program never lists itself.
-            entry->setVisible(!entry->text().startsWith(ownPage));
+            entry->setVisible(!shown.startsWith(ownPage));
         }
     }
     caption(QStringLiteral("m_software19"), uiText(690));
     caption(QStringLiteral("m_software21"), link(5, 691));
     caption(QStringLiteral("m_software22"), link(6, 692));
 
-    // A single "&" would mark a shortcut letter; doubled, the menu shows it.
-    caption(QStringLiteral("m_info"), uiText(642).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    caption(QStringLiteral("m_info"), uiText(642));
     caption(QStringLiteral("m_info0"), uiText(668));
     caption(QStringLiteral("m_info1"), uiText(669));
     caption(QStringLiteral("m_info2"), uiText(671));
@@ -723,6 +730,7 @@ void ProgramObject::setMenuCaptions() {
     caption(QStringLiteral("m_info11"), link(10, 687));
     caption(QStringLiteral("m_info12"), link(0, 688));
     caption(QStringLiteral("m_info13"), link(6, 689));
+    giveAccessKeys(owner_);
 }
 
 } // namespace quillarc

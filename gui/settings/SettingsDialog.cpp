@@ -10,17 +10,20 @@
 #include "gui/widgets/MarkupPanel.h"
 #include "gui/widgets/MultiLineButtons.h"
 #include "gui/widgets/PaddingButton.h"
+#include "gui/widgets/ProgramAccessibility.h"
 #include "gui/widgets/ProgramFilePath.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScreen>
@@ -145,13 +148,13 @@ void captionLabel(QLabel* label, const QString& text) {
     if (label == nullptr)
         return;
     label->setWordWrap(false);
-    label->setText(text);
+    label->setText(captionKeepingKey(label->text(), text));
     label->adjustSize();
 }
 
 template <class Button> void captionButton(Button* button, const QString& text) {
     if (button != nullptr)
-        button->setText(text);
+        button->setText(captionKeepingKey(button->text(), text));
 }
 
 QString helpPanelText(int captionId, HelpTopic topic, int language) {
@@ -201,6 +204,8 @@ SettingsDialog::SettingsDialog(SettingsObject& owner) : QWidget(nullptr), owner_
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("SOWindow"));
+    // A window of its own, but a dialog to screen readers.
+    setAccessibleRole(this, QAccessible::Dialog);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kClientWidth, kClientHeight);
 
@@ -280,6 +285,7 @@ void SettingsDialog::buildProgramPage(int tab) {
             auto* edit = new QLineEdit(QString::fromStdString(item.valueText), page);
             edit->setObjectName(QStringLiteral("ed%1").arg(n));
             edit->setProperty("tag", n);
+            label->setBuddy(edit);
             edit->resize(kEditWidth, edit->sizeHint().height());
             if (item.largestNumber > 0)
                 edit->setValidator(new QIntValidator(0, item.largestNumber, edit));
@@ -290,8 +296,9 @@ void SettingsDialog::buildProgramPage(int tab) {
                         owner_.model().ChangeTextItem(n, text);
                 });
             } else {
-                connect(edit, &QLineEdit::textChanged, this,
-                        [this, n](const QString& text) { owner_.model().ChangeTextItem(n, text.toStdString()); });
+                connect(edit, &QLineEdit::textChanged, this, [this, n](const QString& text) {
+                    owner_.model().ChangeTextItem(n, text.toStdString());
+                });
             }
             if (item.kind == kItemInput) {
                 addBelow(arranger, label);
@@ -479,6 +486,7 @@ void SettingsDialog::SelectTab(int tabId) {
 void SettingsDialog::Captions() {
     const SettingsModel& model = owner_.model();
     setWindowTitle(uiText(11));
+    pc_->setAccessibleName(uiText(11));
     for (int index = 0; index < pc_->count(); ++index) {
         const int tag = pc_->widget(index)->property("tag").toInt();
         int captionId = 0;
@@ -500,11 +508,17 @@ void SettingsDialog::Captions() {
                 captionId = model.tabs()[static_cast<std::size_t>(tag)].captionId;
             break;
         }
-        pc_->setTabText(index, uiText(captionId));
+        pc_->setTabText(index, captionKeepingKey(pc_->tabText(index), uiText(captionId)));
     }
     // Until the window is shown its pages do not have their width: showEvent arranges then.
     if (isVisible())
-        growToPage(arrangeActivePage());
+        growToPage(arrangeWithAccessKeys());
+}
+
+// The page's captions take their keys, and a caption that grew by its key is measured again.
+int SettingsDialog::arrangeWithAccessKeys() {
+    const int width = arrangeActivePage();
+    return giveAccessKeys(this) ? arrangeActivePage() : width;
 }
 
 int SettingsDialog::arrangeActivePage() {
@@ -578,7 +592,7 @@ void SettingsDialog::showEvent(QShowEvent* event) {
         return;
     // The pages have their real width only now: arranged earlier, wrapped captions would
     // measure a much narrower page and make the window far too tall.
-    growToPage(arrangeActivePage());
+    growToPage(arrangeWithAccessKeys());
     if (!placed_) {
         placed_ = true;
         centreOnScreen();
@@ -652,9 +666,9 @@ void SettingsDialog::arrangeProgramPage(QWidget* page, int tab, ControlArranger&
                 auto* button = page->findChild<QAbstractButton*>(
                     QString::fromLatin1(item.kind == kItemCheckBox ? "cb%1" : "rb%1").arg(n));
                 if (auto* check = qobject_cast<MultiLineCheckBox*>(button))
-                    check->setText(caption);
+                    check->setText(captionKeepingKey(check->text(), caption));
                 else if (auto* radio = qobject_cast<MultiLineRadioButton*>(button))
-                    radio->setText(caption);
+                    radio->setText(captionKeepingKey(radio->text(), caption));
                 control = button;
             }
             if (control == nullptr)
@@ -680,6 +694,7 @@ void SettingsDialog::arrangeProgramPage(QWidget* page, int tab, ControlArranger&
             if (label == nullptr || edit == nullptr)
                 break;
             captionLabel(label, caption);
+            edit->setAccessibleName(caption);
             if (item.kind == kItemInput) {
                 if (item.beside) {
                     ShowMessageOK(uiText(1), QStringLiteral("ctEditTextTop AddBeside Not Implemented"),
@@ -758,7 +773,7 @@ void SettingsDialog::arrangeSystemIntegrationPage(QWidget* page, ControlArranger
             keepOnPage(description, pageWidth, arranger);
         }
         if (auto* button = page->findChild<PaddingButton*>(QStringLiteral("bt_") + name)) {
-            button->setText(configureCaption());
+            button->setText(captionKeepingKey(button->text(), configureCaption()));
             addBelow(arranger, button);
         }
         arranger.GroupSpace();
@@ -785,7 +800,7 @@ void SettingsDialog::arrangeLanguagePage(QWidget* page, ControlArranger& arrange
         auto* radio = page->findChild<MultiLineRadioButton*>(QStringLiteral("rb_language_%1").arg(number));
         if (radio == nullptr)
             continue;
-        radio->setText(QString::fromStdString(LanguageNativeName(ordinal)));
+        radio->setText(captionKeepingKey(radio->text(), QString::fromStdString(LanguageNativeName(ordinal))));
         // The language can also change from the main menu; the page shows the one in use.
         if (number == owner_.Language() && !radio->isChecked()) {
             const QSignalBlocker blocker(radio);
@@ -794,7 +809,7 @@ void SettingsDialog::arrangeLanguagePage(QWidget* page, ControlArranger& arrange
         addBelow(arranger, radio);
     }
     if (auto* save = page->findChild<PaddingButton*>(QStringLiteral("bt_savelanguage"))) {
-        save->setText(uiText(652));
+        save->setText(captionKeepingKey(save->text(), uiText(652)));
         addBelow(arranger, save);
     }
     arranger.GroupSpace();
@@ -820,16 +835,16 @@ void SettingsDialog::arrangeSavePage(QWidget* page, ControlArranger& arranger) {
         auto* found = page->findChild<PaddingButton*>(QString::fromLatin1(name));
         if (found == nullptr)
             return nullptr;
-        found->setText(caption);
+        found->setText(captionKeepingKey(found->text(), caption));
         found->resize(arranger.FitButton(caption.toStdString()), found->height());
         return found;
     };
     auto check = [&](const char* name, int id) -> QWidget* {
         QAbstractButton* found = page->findChild<QAbstractButton*>(QString::fromLatin1(name));
         if (auto* box = qobject_cast<MultiLineCheckBox*>(found))
-            box->setText(uiText(id));
+            box->setText(captionKeepingKey(box->text(), uiText(id)));
         else if (auto* radio = qobject_cast<MultiLineRadioButton*>(found))
-            radio->setText(uiText(id));
+            radio->setText(captionKeepingKey(radio->text(), uiText(id)));
         return found;
     };
     const QString dots = QStringLiteral("...");
@@ -862,7 +877,7 @@ void SettingsDialog::arrangeSavePage(QWidget* page, ControlArranger& arranger) {
     label(40, 656);
     label(41, 657);
     if (auto* remove = page->findChild<PaddingButton*>(QStringLiteral("bt_save_delete"))) {
-        remove->setText(uiText(38));
+        remove->setText(captionKeepingKey(remove->text(), uiText(38)));
         addBelow(arranger, remove);
     }
     arranger.GroupSpace();

@@ -49,6 +49,7 @@ private:
 
     // Captions and places the controls of the active page; the bottom of its last control.
     int arrangeActivePage();
+    int arrangeWithAccessKeys();
     // Makes the window tall enough for a page whose controls end at bottom, within its screen.
     void growToPage(int bottom);
     void centreOnScreen();

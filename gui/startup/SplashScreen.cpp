@@ -1,5 +1,8 @@
 #include "gui/startup/SplashScreen.h"
 
+#include "gui/widgets/ProgramAccessibility.h"
+
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -60,7 +63,10 @@ SplashScreen::SplashScreen(int duration, const QPixmap& picture)
     setPalette(colours);
     resize(300, 200);
 
+    setAccessibleRole(this, QAccessible::Window);
+    setAccessibleName(QGuiApplication::applicationDisplayName());
     picture_->setObjectName(QStringLiteral("im_splash"));
+    picture_->setAccessibleName(QGuiApplication::applicationDisplayName());
     picture_->setPixmap(picture);
     picture_->setFixedSize(picture.deviceIndependentSize().toSize());
     picture_->setCursor(Qt::PointingHandCursor);

@@ -1,9 +1,12 @@
 #include "gui/widgets/InformationDialog.h"
 
 #include "gui/widgets/MarkupPanel.h"
+#include "gui/widgets/ProgramAccessibility.h"
 #include "gui/widgets/StretchImage.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -220,6 +223,8 @@ void InformationDialog::buildWindow(int pageId) {
     auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                             Qt::WindowCloseButtonHint);
     window->setObjectName(QStringLiteral("InfoDialog"));
+    // A window of its own, but a dialog to screen readers.
+    setAccessibleRole(window, QAccessible::Dialog);
     // Closing frees the window; the guarded pointer forgets it, so the next call builds anew.
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setMinimumSize(kMinimumSize);
@@ -234,6 +239,8 @@ void InformationDialog::buildWindow(int pageId) {
     auto* header = new StretchImage(window);
     header->setObjectName(QStringLiteral("headerimg"));
     header->setDrawBorderBottom(true);
+    setAccessibleRole(header, QAccessible::Graphic);
+    header->setAccessibleName(QGuiApplication::applicationDisplayName());
     header->hide();
     layout->addWidget(header);
 
@@ -291,17 +298,22 @@ void InformationDialog::buildWindow(int pageId) {
 void InformationDialog::setTexts() {
     window_->setWindowTitle(uiText(668));
     auto* pages = window_->findChild<QTabWidget*>(QStringLiteral("pc"));
+    if (pages != nullptr)
+        pages->setAccessibleName(uiText(668));
     for (int i = 0; i < kInfoPageCount; ++i) {
         const int page = kInfoFirstPage + i;
         if (auto* tab = window_->findChild<QWidget*>(pageName("tab", page));
             tab != nullptr && pages != nullptr)
             pages->setTabText(pages->indexOf(tab), uiText(kCaptionIds[i]));
+        if (auto* box = window_->findChild<QScrollArea*>(pageName("sb", page)))
+            box->setAccessibleName(uiText(kCaptionIds[i]));
         if (auto* panel = window_->findChild<MarkupPanel*>(pageName("hp", page))) {
             panel->setURLAppendix(ProgURLRef);
             panel->setURLAppendixForURLPart(URLSiteName);
             panel->setHTML(pageMarkup(page));
         }
     }
+    giveAccessKeys(window_);
     // Captions of some languages (Russian, Polish) need a wider row than the usual width gives;
     // setting the minimum widens a narrower window at once.
     if (pages != nullptr) {

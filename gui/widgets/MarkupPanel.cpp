@@ -2,15 +2,21 @@
 
 #include "gui/layout/MarkupLinks.h"
 #include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/ProgramAccessibility.h"
 
+#include <QAccessible>
 #include <QBitmap>
 #include <QDirIterator>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolTip>
 #include <array>
 #include <functional>
@@ -127,6 +133,7 @@ bool layoutHolds(const QLayout& layout, const QWidget* widget) {
 } // namespace
 
 MarkupPanel::MarkupPanel(QWidget* parent) : QWidget(parent) {
+    installProgramAccessibility();
     resize(250, 50);
     setMouseTracking(true);
     setAutoFillBackground(true);
@@ -134,7 +141,12 @@ MarkupPanel::MarkupPanel(QWidget* parent) : QWidget(parent) {
 
 void MarkupPanel::setHTML(const QString& html) {
     html_ = rewriteMarkup(html.toStdString(), autoCreateLineBreaks_, autoCreateLinks_);
+    reading_ = readMarkup(html_);
+    focusedLink_ = -1;
+    setFocusPolicy(reading_.links.empty() ? Qt::NoFocus : Qt::TabFocus);
     relayout();
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void MarkupPanel::setLinkColor(quint32 color) {
@@ -240,8 +252,80 @@ void MarkupPanel::changeEvent(QEvent* event) {
 }
 
 void MarkupPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    QStylePainter painter(this);
     storeLayout(runLayout(&painter, width(), remembered_));
+    if (hasFocus() && focusedLink_ >= 0) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = linkRect(focusedLink_).adjusted(-2, 0, 2, 0);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+void MarkupPanel::activateLink(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= reading_.links.size())
+        return;
+    openWebAddress(QString::fromStdString(completeLinkAddress(
+        reading_.links[static_cast<std::size_t>(index)].target, urlAppendix_, urlAppendixForURLPart_)));
+}
+
+QRect MarkupPanel::linkRect(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= layout_.links.size())
+        return {};
+    // The clickable part: a link that wraps is clickable on its last line.
+    const MarkupArea& area = layout_.links[static_cast<std::size_t>(index)];
+    return QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
+}
+
+void MarkupPanel::focusLink(int index) {
+    focusedLink_ = index;
+    update();
+    if (index >= 0) {
+        QAccessibleEvent focused(this, QAccessible::Focus);
+        focused.setChild(index);
+        QAccessible::updateAccessibility(&focused);
+    }
+}
+
+void MarkupPanel::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    const int count = static_cast<int>(reading_.links.size());
+    if (count > 0)
+        focusLink(event->reason() == Qt::BacktabFocusReason ? count - 1 : std::max(focusedLink_, 0));
+}
+
+void MarkupPanel::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    // Coming back with Tab starts at the first link again.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        focusedLink_ = -1;
+    update();
+}
+
+bool MarkupPanel::focusNextPrevChild(bool next) {
+    const int count = static_cast<int>(reading_.links.size());
+    const int target = focusedLink_ + (next ? 1 : -1);
+    if (hasFocus() && focusedLink_ >= 0 && target >= 0 && target < count) {
+        focusLink(target);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void MarkupPanel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (focusedLink_ >= 0) {
+            activateLink(focusedLink_);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MarkupPanel::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/layout/MarkupLayout.h"
+#include "gui/layout/MarkupReading.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -15,6 +16,8 @@ namespace quillarc {
 // A panel that shows a short text in the program's own small markup (bold, colours, links,
 // hints, pictures, pen positioning), wraps it to its width and opens links when clicked.
 // The layout itself is the plain layoutMarkup(); this class measures and paints for it.
+// With links in the text the panel takes the keyboard focus: Tab moves from link to link and
+// on past the last, Enter or Space opens the focused one.
 class MarkupPanel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString HTML READ HTML WRITE setHTML)
@@ -94,6 +97,16 @@ public:
     const std::vector<MarkupArea>& linkAreas() const { return layout_.links; }
     const std::vector<MarkupArea>& hintAreas() const { return layout_.hints; }
 
+    // The text and its links as a screen reader reads them, in the order the layout makes
+    // its link areas.
+    const MarkupReading& reading() const { return reading_; }
+    // Opens the link as a click on it does; an index out of range does nothing.
+    void activateLink(int index);
+    // The link that Tab reached while the panel has the focus; -1 when none.
+    int focusedLink() const { return focusedLink_; }
+    // Where the link can be clicked on the panel; empty before the first layout.
+    QRect linkRect(int index) const;
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return autoSize_; }
     int heightForWidth(int width) const override;
@@ -102,6 +115,10 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -113,6 +130,7 @@ private:
     void storeLayout(MarkupLayoutResult result);
     // Measures again after a change and, with AutoSize, takes the new height.
     void relayout();
+    void focusLink(int index);
     // The picture for an "<img=" value from the program's resources; null when there is none.
     const QPixmap& picture(const QString& name) const;
 
@@ -125,6 +143,8 @@ private:
     std::string urlAppendix_;
     std::string urlAppendixForURLPart_;
 
+    MarkupReading reading_;
+    int focusedLink_ = -1;
     MarkupLayoutResult layout_;
     RememberedPen remembered_;
     bool hintDisplay_ = false; // switched on by the first hint area, never off again

@@ -7,6 +7,7 @@
 #include "gui/widgets/FixedPitchFont.h"
 #include "gui/widgets/ModalSeam.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,6 +122,7 @@ HistoryDialog::HistoryDialog(int language, QWidget* parent)
     footer->addStretch(1);
     footer->addWidget(bt_close);
 
+    la_history->setBuddy(m_history);
     rows->addWidget(la_history);
     rows->addLayout(middle, 1);
     rows->addWidget(pa_footer);
@@ -141,9 +143,11 @@ void HistoryDialog::FormCreate(int language) {
 void HistoryDialog::SetLanguage(int /*code*/) {
     setWindowTitle(uiText(18));
     la_history->setText(uiText(768));
+    m_history->setAccessibleName(uiText(768));
     bt_clear->setText(uiText(40));
     bt_save->setText(uiText(154) + QStringLiteral("..."));
     bt_close->setText(uiText(173));
+    giveAccessKeys(this);
 }
 
 void HistoryDialog::Append(const std::string& password) {

@@ -21,8 +21,10 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/FixedPitchFont.h"
 #include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/ProgramAccessibility.h"
 #include "gui/widgets/ToolkitLanguage.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 #include "gui/window/HistoryDialog.h"
 #include "resources/ProgramPictures.h"
 
@@ -30,13 +32,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QCompleter>
-#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFontMetrics>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -56,6 +58,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -239,6 +242,7 @@ void MainWindow::buildControls() {
     lengthRow->addWidget(cb_length, 1);
     lengthRow->addWidget(rb_characters);
     lengthRow->addWidget(rb_words);
+    la_length->setBuddy(cb_length);
     lengthRows->addWidget(la_length);
     lengthRows->addLayout(lengthRow);
 
@@ -356,8 +360,9 @@ void MainWindow::buildControls() {
     // units. Qt's own limit (32,767) would cut a longer one without a word.
     ed_pw->setMaxLength(static_cast<int>(2 * std::max<std::size_t>(PasswordGenerator::kMaxPasswordLength,
                                                                    PassphraseGenerator::kMaxCharacters)));
-    // Room for a passphrase of six words of the built-in lists in every language's window.
+    // The design width; fitPasswordBox() widens the box for what the settings make.
     ed_pw->setMinimumWidth(QFontMetrics(passwordFont).horizontalAdvance(QString(50, QLatin1Char('m'))) + 16);
+    passwordBoxBaseWidth_ = ed_pw->minimumWidth();
     pa_buttons = makePanel(pa_password, "pa_buttons");
     auto* buttonRow = new QHBoxLayout(pa_buttons);
     buttonRow->setContentsMargins(0, 6, 0, 0);
@@ -389,6 +394,8 @@ void MainWindow::buildControls() {
     pb_strength->setRange(0, kStrengthBarBits);
     pb_strength->setTextVisible(false);
     pb_strength->setFixedHeight(8);
+    // A screen reader reads the strength line as the bar's value, not the bar's own scale.
+    setSpokenValue(pb_strength, QString());
     la_strength = new QLabel(pa_strength);
     la_strength->setObjectName(QStringLiteral("la_strength"));
     // The empty box shows no strength, and the window keeps its layout meanwhile.
@@ -406,6 +413,7 @@ void MainWindow::buildControls() {
     // As wide as the password box, however long the text in a language: it wraps instead.
     la_words_run_together->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     la_words_run_together->hide();
+    la_password->setBuddy(ed_pw);
     passwordRows->addWidget(la_password);
     passwordRows->addWidget(ed_pw);
     passwordRows->addWidget(pa_strength);
@@ -476,10 +484,11 @@ void MainWindow::buildControls() {
     connect(ed_site, &QLineEdit::returnPressed, this, &MainWindow::applySite);
     // A completion chosen with the mouse applies at once; chosen with Enter, the box's own
     // Enter follows and finds the site applied.
-    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& domain) {
-        ed_site->setText(domain);
-        applySite();
-    });
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& domain) {
+                ed_site->setText(domain);
+                applySite();
+            });
     connect(ed_site, &QLineEdit::textEdited, this, [this] { appliedSite_.clear(); });
     connect(bt_rules, &QPushButton::clicked, this, &MainWindow::m_enter_rulesClick);
     connect(bt_clear_rules, &QPushButton::clicked, this, &MainWindow::bt_clear_rulesClick);
@@ -543,7 +552,8 @@ void MainWindow::setIdentity() {
     connect(&program, &ProgramObject::OnSettingsSave, this, &MainWindow::settingsSave);
     connect(&program, &ProgramObject::OnSettingsLoad, this, &MainWindow::settingsLoad);
     connect(&program, &ProgramObject::OnSettingsReset, this, &MainWindow::settingsReset);
-    connect(&program, &ProgramObject::OnSettingsCustomInputChange, this, &MainWindow::settingsCustomInputChange);
+    connect(&program, &ProgramObject::OnSettingsCustomInputChange, this,
+            &MainWindow::settingsCustomInputChange);
     connect(&program, &ProgramObject::OnLanguageChange, this, &MainWindow::LanguageChange);
     connect(&program, &ProgramObject::OnBatchProcess, this, &MainWindow::batchProcess);
 }
@@ -613,11 +623,11 @@ void MainWindow::settingsCustomInputChange(int item, const std::string& /*text*/
     // The character sets and the class rule change the password at once; the two other
     // options take effect at their next use.
     const PasswordSettingsItems& i = items_;
-    const bool characters = item == i.lettersUpperCase || item == i.lettersLowerCase || item == i.digits ||
-                            item == i.specialCharacters || item == i.atLeastOneOfEachClass ||
-                            item == i.leaveOutLookAlikes || item == i.minLettersUpperCase ||
-                            item == i.minLettersLowerCase || item == i.minDigits || item == i.minSpecialCharacters ||
-                            item == i.maxConsecutive || item == i.leaveOutCharacters;
+    const bool characters =
+        item == i.lettersUpperCase || item == i.lettersLowerCase || item == i.digits ||
+        item == i.specialCharacters || item == i.atLeastOneOfEachClass || item == i.leaveOutLookAlikes ||
+        item == i.minLettersUpperCase || item == i.minLettersLowerCase || item == i.minDigits ||
+        item == i.minSpecialCharacters || item == i.maxConsecutive || item == i.leaveOutCharacters;
     // The path of a word-list file is read once the user asks for a passphrase, not at every
     // keystroke while it is typed.
     const bool words = item == i.separator || item == i.capitalizeWords || item == i.addDigit ||
@@ -723,7 +733,8 @@ void MainWindow::CreatePW() {
     if (wordMode()) {
         password = createPassphrase(options, bits, figure);
         failure = passphrase_->lastFailure();
-    } else if (RulesParseResult fault; const std::optional<PasswordRules> rules = rulesOfSetting(options, &fault)) {
+    } else if (RulesParseResult fault;
+               const std::optional<PasswordRules> rules = rulesOfSetting(options, &fault)) {
         if (!createUnderRulesSetting(*rules, password, bits, failure, rulesCost))
             return;
     } else if (!fault) {
@@ -750,6 +761,8 @@ void MainWindow::CreatePW() {
         ed_pw->setText(madePassword_);
     }
     showsMadePassword_ = true;
+    fitPasswordBox(wordMode() && passphrase_ ? passphrase_->LongestPassphraseCharacters()
+                                             : static_cast<std::size_t>(madePassword_.size()));
     showSizeInUse(false);
     showStrength(bits, figure, rulesCost);
     reportGenerationFailure(failure);
@@ -770,21 +783,23 @@ bool MainWindow::createUnderClassRules(std::string& password, double& bits, Gene
     PasswordGenerator free;
     configurePasswordGenerator(free, switches, settings);
     free.PasswordLength = length;
-    return createUnderRules(classRulesSetup(switches, settings, length), free.EntropyBits(), password, bits, failure,
-                            rulesCost);
+    return createUnderRules(classRulesSetup(switches, settings, length), free.EntropyBits(), password, bits,
+                            failure, rulesCost);
 }
 
 bool MainWindow::createUnderRulesSetting(const PasswordRules& rules, std::string& password, double& bits,
                                          GenerationFailure& failure, std::optional<double>& rulesCost) {
-    const std::int32_t wished = std::clamp(passwordLengthOf(switchesOfControls()), 1, PasswordGenerator::kMaxPasswordLength);
+    const std::int32_t wished =
+        std::clamp(passwordLengthOf(switchesOfControls()), 1, PasswordGenerator::kMaxPasswordLength);
     const RuleDrawSetup setup = drawSetupOf(rules, lengthWithinRules(rules, wished));
     // The same characters, free of requirements and run limits.
     const RuleDrawSetup free{setup.pool, {}, 0, setup.length};
     return createUnderRules(setup, RuleDraw(free).entropyBits(), password, bits, failure, rulesCost);
 }
 
-bool MainWindow::createUnderRules(const RuleDrawSetup& setup, double freeBits, std::string& password, double& bits,
-                                  GenerationFailure& failure, std::optional<double>& rulesCost) {
+bool MainWindow::createUnderRules(const RuleDrawSetup& setup, double freeBits, std::string& password,
+                                  double& bits, GenerationFailure& failure,
+                                  std::optional<double>& rulesCost) {
     RulePasswordGenerator generator(setup);
     if (generator.state() != RuleDraw::State::Ready) {
         // Typing a minimum raises a change at every key: one message until a password is made.
@@ -828,6 +843,28 @@ std::string MainWindow::createPassphrase(const PasswordOptions& options, double&
     return passphrase;
 }
 
+// The box shows the longest text of the present settings whole: a passphrase of the list's
+// longest words, or a password of the length made; the window grows with it, up to the screen.
+void MainWindow::fitPasswordBox(std::size_t characters) {
+    const QFontMetrics metrics(ed_pw->font());
+    // The box's frame, the line's own margin on either side and the cursor.
+    const int frame =
+        2 * ed_pw->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ed_pw) + 2 * 2 + 1;
+    const int widest =
+        std::max(metrics.horizontalAdvance(QLatin1Char('W')), metrics.horizontalAdvance(QLatin1Char('m')));
+    long long wanted = static_cast<long long>(characters) * widest + frame;
+    if (const QScreen* shownOn = screen()) {
+        // The rest of the window stays beside the box.
+        const int around = width() - ed_pw->width();
+        wanted = std::min<long long>(wanted, shownOn->availableGeometry().width() - std::max(around, 0) - 16);
+    }
+    const int width = std::max(passwordBoxBaseWidth_, static_cast<int>(std::max<long long>(wanted, 0)));
+    if (width == ed_pw->minimumWidth())
+        return;
+    ed_pw->setMinimumWidth(width);
+    fitToContent();
+}
+
 void MainWindow::showSizeInUse(bool includingTooSmall) {
     std::int32_t typed = 0;
     if (!readIntegerText(cb_length->currentText().toStdString(), typed) || typed < 1)
@@ -859,11 +896,21 @@ void MainWindow::fillLengthList(bool words) {
         for (int count = 3; count <= 12; ++count)
             cb_length->addItem(QString::number(count));
     } else {
-        for (const char* item : {"6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
-                                 "20", "25", "30", "35"})
+        for (const char* item : {"6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
+                                 "19", "20", "25", "30", "35"})
             cb_length->addItem(QString::fromLatin1(item));
     }
     cb_length->setEditText(text);
+}
+
+// The heading names the box for screen readers too, and its text field: the box would otherwise
+// be read by its number.
+void MainWindow::showLengthHeading() {
+    const QString heading = uiText(wordMode() ? kStringIdNumberOfWords : 291);
+    la_length->setText(captionKeepingKey(la_length->text(), heading));
+    cb_length->setAccessibleName(heading);
+    if (QLineEdit* edit = cb_length->lineEdit())
+        edit->setAccessibleName(heading);
 }
 
 void MainWindow::setWordMode(bool words) {
@@ -877,7 +924,8 @@ void MainWindow::setWordMode(bool words) {
     const QString shown = cb_length->currentText();
     fillLengthList(words);
     st_options->setCurrentIndex(words ? 1 : 0);
-    la_length->setText(uiText(words ? kStringIdNumberOfWords : 291));
+    showLengthHeading();
+    giveAccessKeys(this);
     cb_length->setEditText(otherModeLength_);
     otherModeLength_ = shown;
     if (words)
@@ -943,9 +991,11 @@ void MainWindow::showStrength(double bits, StrengthFigure figure, std::optional<
             .replace(QStringLiteral("%2"), uiText(kQualityWords[index]));
     if (rulesCost)
         line = uiText(kStringIdStrengthUnderRules)
-                   .replace(QStringLiteral("%2"), QString::fromStdString(formatBits(*rulesCost, decimalSeparator_)))
+                   .replace(QStringLiteral("%2"),
+                            QString::fromStdString(formatBits(*rulesCost, decimalSeparator_)))
                    .replace(QStringLiteral("%1"), line);
     la_strength->setText(line);
+    setSpokenValue(pb_strength, line);
 }
 
 void MainWindow::passwordEdited(const QString& text) {
@@ -967,7 +1017,8 @@ void MainWindow::m_copy_rulesClick() {
         return;
     }
     const PasswordSwitches switches = switchesOfControls();
-    const std::int32_t length = std::clamp(passwordLengthOf(switches), 1, PasswordGenerator::kMaxPasswordLength);
+    const std::int32_t length =
+        std::clamp(passwordLengthOf(switches), 1, PasswordGenerator::kMaxPasswordLength);
     const std::string rules = formatPasswordRules(rulesOfClassSettings(switches, settings, length));
     QGuiApplication::clipboard()->setText(QString::fromStdString(rules));
 }
@@ -1001,15 +1052,18 @@ void MainWindow::showRulesInUse() {
         }
         return;
     }
-    const QString line = inForce ? uiText(kStringIdRulesInUse).replace(QStringLiteral("%1"), QString::fromStdString(text))
-                                 : rulesFaultText(text, fault);
+    const QString line =
+        inForce ? uiText(kStringIdRulesInUse).replace(QStringLiteral("%1"), QString::fromStdString(text))
+                : rulesFaultText(text, fault);
     // One line as wide as the site row; the whole text in the tip and for screen readers.
-    const int width = std::max(ed_site->width(), ed_pw->minimumWidth() - bt_clear_rules->sizeHint().width() - 8);
+    const int width =
+        std::max(ed_site->width(), ed_pw->minimumWidth() - bt_clear_rules->sizeHint().width() - 8);
     la_rules_in_use->setText(la_rules_in_use->fontMetrics().elidedText(line, Qt::ElideRight, width));
     la_rules_in_use->setToolTip(line);
     la_rules_in_use->setAccessibleName(line);
     QPalette palette = la_rules_in_use->palette();
-    palette.setColor(QPalette::WindowText, inForce ? QWidget::palette().color(QPalette::WindowText) : QColor(0xC6, 0x28, 0x28));
+    palette.setColor(QPalette::WindowText,
+                     inForce ? QWidget::palette().color(QPalette::WindowText) : QColor(0xC6, 0x28, 0x28));
     la_rules_in_use->setPalette(palette);
     if (pa_rules_in_use->isHidden()) {
         pa_rules_in_use->show();
@@ -1053,11 +1107,12 @@ bool MainWindow::applyRulesText(const std::string& text) {
             if (model.GetItemTextView(item, {}) != *value)
                 model.ChangeTextItem(item, *value);
         }
-        for (const auto& [item, value] : {std::pair{items_.minLettersUpperCase, settings.minLettersUpperCase},
-                                          std::pair{items_.minLettersLowerCase, settings.minLettersLowerCase},
-                                          std::pair{items_.minDigits, settings.minDigits},
-                                          std::pair{items_.minSpecialCharacters, settings.minSpecialCharacters},
-                                          std::pair{items_.maxConsecutive, settings.maxConsecutive}})
+        for (const auto& [item, value] :
+             {std::pair{items_.minLettersUpperCase, settings.minLettersUpperCase},
+              std::pair{items_.minLettersLowerCase, settings.minLettersLowerCase},
+              std::pair{items_.minDigits, settings.minDigits},
+              std::pair{items_.minSpecialCharacters, settings.minSpecialCharacters},
+              std::pair{items_.maxConsecutive, settings.maxConsecutive}})
             model.ChangeTextItem(item, std::to_string(value));
         model.ChangeCheckItem(items_.atLeastOneOfEachClass, settings.atLeastOneOfEachCharacterClass);
     }
@@ -1098,7 +1153,8 @@ void MainWindow::applySite() {
         return;
     const std::optional<SiteRules> site = findSiteRules(typed.toStdString());
     if (!site) {
-        ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoRulesForSite).replace(QStringLiteral("%1"), typed));
+        ShowStandardMessage(MessageKind::Error,
+                            uiText(kStringIdNoRulesForSite).replace(QStringLiteral("%1"), typed));
         return;
     }
     appliedSite_ = typed;
@@ -1118,16 +1174,18 @@ void MainWindow::m_strength_targetClick() {
     QString text = QStringLiteral("80");
     std::int32_t bits = 0;
     for (;;) {
-        const QString answer = InputText(uiText(kStringIdStrengthTarget), uiText(kStringIdStrengthTargetPrompt),
-                                         uiText(kStringIdOk), false, text, uiText(kStringIdCancel));
+        const QString answer =
+            InputText(uiText(kStringIdStrengthTarget), uiText(kStringIdStrengthTargetPrompt),
+                      uiText(kStringIdOk), false, text, uiText(kStringIdCancel));
         if (isCancelled(answer))
             return;
         if (readIntegerText(answer.trimmed().toStdString(), bits) && bits >= 1 &&
             static_cast<std::uint32_t>(bits) <= kMaxTargetBits)
             break;
-        ShowStandardMessage(MessageKind::Error, uiText(kStringIdWholeNumberFromTo)
-                                                    .replace(QStringLiteral("%1"), QStringLiteral("1"))
-                                                    .replace(QStringLiteral("%2"), QString::number(kMaxTargetBits)));
+        ShowStandardMessage(MessageKind::Error,
+                            uiText(kStringIdWholeNumberFromTo)
+                                .replace(QStringLiteral("%1"), QStringLiteral("1"))
+                                .replace(QStringLiteral("%2"), QString::number(kMaxTargetBits)));
         text = answer;
     }
     const PasswordSwitches switches = switchesOfControls();
@@ -1296,7 +1354,7 @@ void MainWindow::SetLanguage(int code) {
     m_create->setText(uiText(152));
     bt_clipboard->setText(uiText(442));
     bt_create->setText(uiText(152));
-    la_length->setText(uiText(wordMode() ? kStringIdNumberOfWords : 291));
+    showLengthHeading();
     la_charclasses->setText(uiText(764));
     rb_characters->setText(uiText(776));
     rb_words->setText(uiText(777));
@@ -1305,6 +1363,7 @@ void MainWindow::SetLanguage(int code) {
     cb_add_digit->setText(uiText(788));
     la_separator->setText(uiText(786));
     pb_strength->setAccessibleName(uiText(796));
+    ed_pw->setAccessibleName(uiText(762));
     m_open_word_list->setText(uiText(kStringIdOpenWordList) + QStringLiteral("..."));
     m_copy_rules->setText(uiText(kStringIdCopyRules));
     m_enter_rules->setText(uiText(kStringIdEnterRules) + QStringLiteral("..."));
@@ -1313,7 +1372,8 @@ void MainWindow::SetLanguage(int code) {
     bt_rules->setText(uiText(kStringIdEnterRules) + QStringLiteral("..."));
     bt_clear_rules->setText(uiText(kStringIdClearRules));
     showRulesInUse();
-    decimalSeparator_ = QLocale(QString::fromStdString(LanguageIsoCode(code, false))).decimalPoint().toStdString();
+    decimalSeparator_ =
+        QLocale(QString::fromStdString(LanguageIsoCode(code, false))).decimalPoint().toStdString();
     cb_use_letters_uppercase->setText(uiText(349) + open + QStringLiteral("A-Z") + close);
     cb_use_letters_lowercase->setText(uiText(350) + open + QStringLiteral("a-z") + close);
     cb_use_digits->setText(uiText(311) + open + QStringLiteral("0-9") + close);
@@ -1322,6 +1382,7 @@ void MainWindow::SetLanguage(int code) {
     la_words_run_together->setText(uiText(kStringIdWordsRunTogether));
     fitStrengthLine(shownRulesCost_.has_value());
     showStrength(shownStrength_.first, shownStrength_.second, shownRulesCost_);
+    giveAccessKeys(this);
 }
 
 // The strength line in the language's words and number form, as wide as its widest text, so
@@ -1330,11 +1391,14 @@ void MainWindow::SetLanguage(int code) {
 void MainWindow::fitStrengthLine(bool underRules) {
     strengthLineUnderRules_ = underRules;
     const QFontMetrics metrics(la_strength->font());
-    const QString number = QStringLiteral("88888") + QString::fromStdString(decimalSeparator_) + QStringLiteral("8");
+    const QString number =
+        QStringLiteral("88888") + QString::fromStdString(decimalSeparator_) + QStringLiteral("8");
     QString widest;
     for (const int line : {kStringIdStrength, kStringIdStrengthAtMost, kStringIdStrengthEstimate}) {
         for (const int word : {780, 781, 782, 783}) {
-            QString text = uiText(line).replace(QStringLiteral("%1"), number).replace(QStringLiteral("%2"), uiText(word));
+            QString text = uiText(line)
+                               .replace(QStringLiteral("%1"), number)
+                               .replace(QStringLiteral("%2"), uiText(word));
             if (underRules)
                 text = uiText(kStringIdStrengthUnderRules)
                            .replace(QStringLiteral("%2"), number)
@@ -1384,8 +1448,8 @@ HistoryDialog* MainWindow::history() const {
 }
 
 void MainWindow::batchProcess(const QStringList& files, const QStringList& folders,
-                         const std::vector<std::pair<std::string, std::string>>& options,
-                         const QStringList& parameters) {
+                              const std::vector<std::pair<std::string, std::string>>& options,
+                              const QStringList& parameters) {
     const auto texts = [](const QStringList& list) {
         std::vector<std::string> result;
         for (const QString& text : list)
@@ -1412,7 +1476,8 @@ int MainWindow::runBatch() {
         if (QFileInfo(QString::fromStdString(argument)).suffix().compare(extension, Qt::CaseInsensitive) == 0)
             settingsFile = argument;
     }
-    return runBatchRequest(batchRequest_, switchesOfControls(), passwordSettings(), settingsFile, stdout, stderr);
+    return runBatchRequest(batchRequest_, switchesOfControls(), passwordSettings(), settingsFile, stdout,
+                           stderr);
 }
 
 std::unique_ptr<MainWindow> createMainWindows(const QStringList& arguments) {
@@ -1425,8 +1490,8 @@ int reportNoSecureRandom() {
     // Neither a window nor the program object exists yet; the language is chosen as the
     // program object chooses it at start.
     const SystemLanguage system = systemLanguage();
-    const int language = chooseStartLanguageNumber(readStoredLanguage(std::string(kProgramIdentity.name)), system.identifier,
-                                                   system.fallback, programLanguages());
+    const int language = chooseStartLanguageNumber(readStoredLanguage(std::string(kProgramIdentity.name)),
+                                                   system.identifier, system.fallback, programLanguages());
     LoadLanguage(language);
     applyToolkitLanguage(language);
     ShowStandardMessage(MessageKind::Error, uiText(kStringIdNoSecureRandom));

@@ -186,6 +186,8 @@ private:
     // Passwords of characters or passphrases of words: the length box's list and text, the
     // options shown and the heading follow the mode.
     void setWordMode(bool words);
+    void showLengthHeading();
+    void fitPasswordBox(std::size_t characters);
     void fillLengthList(bool words);
     // The word options of the main window show what the settings hold.
     void showWordOptions();
@@ -255,6 +257,7 @@ private:
     // the box's text is changed by anyone else; Clipboard then copies the box's text.
     QString madePassword_;
     bool showsMadePassword_ = false;
+    int passwordBoxBaseWidth_ = 0;
     bool settingMadePassword_ = false;
     // Runs while a copied password waits to be cleared; copiedPassword_ is that password.
     QTimer* clipboardClearTimer_ = nullptr;

@@ -432,19 +432,21 @@ TEST_P(Separators, KeepPrintableCharactersUpToTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     , Separators,
-    ::testing::Values(
-        SeparatorCase{"Hyphen", "-", "-", false}, SeparatorCase{"Empty", "", "", false},
-        SeparatorCase{"Blanks", "  ", "  ", false}, SeparatorCase{"LineBreaksAndTabs", "\r\n.\t", ".", false},
-        SeparatorCase{"TerminalEscape", "\x1B]0;title\x07-", "]0;title-", false},
-        SeparatorCase{"DeleteAndC1", "\x7F+\xC2\x9B+\xC2\xA0", "++\xC2\xA0", false},
-        SeparatorCase{"IllFormedBytes", "\xFF~\xE2\x82", "~", false},
-        SeparatorCase{"ThirtyTwoFourByteCharacters", repeated("\xF0\x9F\x94\x91", 32),
-                      repeated("\xF0\x9F\x94\x91", 32), false},
-        // Controls do not count towards the limit; the first character beyond it
-        // is cut, however long the rest.
-        SeparatorCase{"ControlsDoNotCount", "\n" + std::string(32, '.') + "\n\n", std::string(32, '.'), false},
-        SeparatorCase{"CutAtThirtyThree", std::string(33, '.'), std::string(32, '.'), true},
-        SeparatorCase{"TwentyMegabytes", std::string(20'000'000, '#'), std::string(32, '#'), true}),
+    ::testing::Values(SeparatorCase{"Hyphen", "-", "-", false}, SeparatorCase{"Empty", "", "", false},
+                      SeparatorCase{"Blanks", "  ", "  ", false},
+                      SeparatorCase{"LineBreaksAndTabs", "\r\n.\t", ".", false},
+                      SeparatorCase{"TerminalEscape", "\x1B]0;title\x07-", "]0;title-", false},
+                      SeparatorCase{"DeleteAndC1", "\x7F+\xC2\x9B+\xC2\xA0", "++\xC2\xA0", false},
+                      SeparatorCase{"IllFormedBytes", "\xFF~\xE2\x82", "~", false},
+                      SeparatorCase{"ThirtyTwoFourByteCharacters", repeated("\xF0\x9F\x94\x91", 32),
+                                    repeated("\xF0\x9F\x94\x91", 32), false},
+                      // Controls do not count towards the limit; the first character beyond it
+                      // is cut, however long the rest.
+                      SeparatorCase{"ControlsDoNotCount", "\n" + std::string(32, '.') + "\n\n",
+                                    std::string(32, '.'), false},
+                      SeparatorCase{"CutAtThirtyThree", std::string(33, '.'), std::string(32, '.'), true},
+                      SeparatorCase{"TwentyMegabytes", std::string(20'000'000, '#'), std::string(32, '#'),
+                                    true}),
     CaseName());
 
 TEST(WordLists, OwnListDropsEmptyRepeatedAndOverlongWordsAndNeedsTwo) {
@@ -475,6 +477,32 @@ TEST(WordLists, OwnListDropsEmptyRepeatedAndOverlongWordsAndNeedsTwo) {
     generator.UseBuiltInList(BuiltInWordList::German);
     EXPECT_EQ(generator.ListSize(), 7776u);
     EXPECT_EQ(generator.WordAt(0), "aalen");
+}
+
+// The longest passphrase is the longest word every time, counted in characters, with the
+// separators as passphrases use them and the digit; it follows every change of list and option.
+TEST(LongestPassphrase, IsTheLongestWordEachTimeWithSeparatorsAndDigit) {
+    PassphraseGenerator generator;
+    generator.UseWords(wordListOf({"ab", "größer", "abc"}));
+    generator.WordCount = 3;
+    generator.Separator = "·\n";
+    EXPECT_EQ(generator.LongestPassphraseCharacters(), 3u * 6 + 2 * 1) << "the line feed is left out";
+    generator.AddDigit = true;
+    generator.Separator = "";
+    EXPECT_EQ(generator.LongestPassphraseCharacters(), 3u * 6 + 1);
+    generator.WordCount = 0;
+    EXPECT_EQ(generator.LongestPassphraseCharacters(), 0u);
+    generator.WordCount = 6;
+    generator.AddDigit = false;
+    generator.Separator = "-";
+    generator.UseBuiltInList(BuiltInWordList::English);
+    std::size_t longestEnglish = 0;
+    for (std::size_t i = 0; i < generator.ListSize(); ++i)
+        longestEnglish = std::max(longestEnglish, generator.WordAt(i).size());
+    EXPECT_EQ(generator.LongestPassphraseCharacters(), 6 * longestEnglish + 5);
+    // Passphrases made are never longer.
+    for (int i = 0; i < 200; ++i)
+        EXPECT_LE(generator.GeneratePassphrase().size(), generator.LongestPassphraseCharacters());
 }
 
 // Every word of the list, every digit and every place of the digit turn up equally often.

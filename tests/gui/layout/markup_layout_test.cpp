@@ -1,5 +1,6 @@
 #include "gui/layout/MarkupLayout.h"
 #include "gui/layout/MarkupLinks.h"
+#include "gui/layout/MarkupReading.h"
 
 #include <gmock/gmock.h>
 #include <map>
@@ -420,6 +421,47 @@ TEST(CompleteLinkAddress, SchemeAndAppendix) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(completeLinkAddress(c.target, c.appendix, c.part), c.expected) << c.target;
+}
+
+} // namespace
+} // namespace quillarc
+
+namespace quillarc {
+namespace {
+
+struct ReadingCase {
+    const char* markup;
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> links; // target, shown text
+};
+
+// What a screen reader gets: the shown text, breaks as line feeds, and the same links, in the
+// same order, as the layout makes areas for.
+TEST(ReadMarkup, ShownTextAndTheLayoutsLinks) {
+    const ReadingCase cases[] = {
+        {"<b>Help</b><p>See <a=tevrano.com/x>the site</a>.",
+         "Help\nSee the site.",
+         {{"tevrano.com/x", "the site"}}},
+        {"<p><p2>a<br><br>b<p>", "a\nb", {}},
+        {"<col=FF0000>red</col> <img=logo><hint=tip>x</hint>", "red x", {}},
+        {"<a=ab>two</a><a=cd>three, 1 < 2", "twothree, 1 < 2", {{"ab", "two"}}},
+        {"<a=x>short target</a> <a=ab>one<a=cd>two</a>", "short target onetwo", {{"cd", "two"}}},
+        {"a </a> b < c", "a  b < c", {}},
+        {"", "", {}},
+    };
+    for (const ReadingCase& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const MarkupReading reading = readMarkup(c.markup);
+        EXPECT_EQ(reading.text, c.text);
+        std::vector<std::pair<std::string, std::string>> links;
+        for (const MarkupReading::Link& link : reading.links)
+            links.emplace_back(link.target, reading.text.substr(link.begin, link.end - link.begin));
+        EXPECT_EQ(links, c.links);
+        const Laid laid = lay(c.markup, 1000);
+        ASSERT_EQ(laid.result.links.size(), reading.links.size());
+        for (std::size_t i = 0; i < reading.links.size(); ++i)
+            EXPECT_EQ(laid.result.links[i].text, reading.links[i].target);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "gui/widgets/ModalSeam.h"
 #include "gui/widgets/MultiLineButtons.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>
@@ -157,7 +158,8 @@ TEST_F(SettingsDialogTest, SystemIntegrationShowsOnlyTheSectionsSwitchedOn) {
     EXPECT_NE(control("la_autostart"), nullptr);
     EXPECT_EQ(control("la_contextmenu"), nullptr);
     EXPECT_EQ(control("la_programshortcut"), nullptr);
-    EXPECT_EQ(control<QAbstractButton>("bt_autostart")->text(), QStringLiteral("Configure..."));
+    EXPECT_EQ(captionWithoutKey(control<QAbstractButton>("bt_autostart")->text()),
+              QStringLiteral("Configure..."));
     EXPECT_LT(control("la_fileassociations")->y(), control("la_autostart")->y());
     EXPECT_GT(control("hp_systemintegration")->y(), control("bt_autostart")->y());
 }
@@ -349,7 +351,7 @@ TEST_F(SettingsDialogTest, ALanguageButtonRecaptionsTheDialogAtOnce) {
     for (auto* radio : page()->findChildren<QAbstractButton*>()) {
         if (!radio->objectName().startsWith(QStringLiteral("rb_language_")))
             continue;
-        shown.push_back(radio->text());
+        shown.push_back(captionWithoutKey(radio->text()));
         EXPECT_GT(radio->y(), lastTop);
         lastTop = radio->y();
     }
@@ -361,10 +363,10 @@ TEST_F(SettingsDialogTest, ALanguageButtonRecaptionsTheDialogAtOnce) {
     EXPECT_EQ(languageChanges, std::vector<int>{kLanguageRussian});
     EXPECT_EQ(window()->windowTitle(), uiText(11));
     EXPECT_NE(window()->windowTitle(), QStringLiteral("Settings"));
-    EXPECT_EQ(window()->pc()->tabText(0), uiText(14));
-    EXPECT_EQ(window()->pc()->tabText(window()->pc()->currentIndex()), uiText(12));
-    EXPECT_EQ(control<QLabel>("la_languagesettings")->text(), uiText(645));
-    EXPECT_EQ(control<QAbstractButton>("bt_savelanguage")->text(), uiText(652));
+    EXPECT_EQ(captionWithoutKey(window()->pc()->tabText(0)), uiText(14));
+    EXPECT_EQ(captionWithoutKey(window()->pc()->tabText(window()->pc()->currentIndex())), uiText(12));
+    EXPECT_EQ(captionWithoutKey(control<QLabel>("la_languagesettings")->text()), uiText(645));
+    EXPECT_EQ(captionWithoutKey(control<QAbstractButton>("bt_savelanguage")->text()), uiText(652));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(configFile("lang.cfg")))) << "nothing is written";
 }
 

@@ -3,6 +3,7 @@
 #include "gui/widgets/MarkupPanel.h"
 #include "gui/widgets/StretchImage.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,8 +65,8 @@ protected:
         return dialog.window()->findChild<MarkupPanel*>(QStringLiteral("hp%1").arg(page));
     }
     QString caption(int page) const {
-        return pages()->tabText(
-            pages()->indexOf(dialog.window()->findChild<QWidget*>(QStringLiteral("tab%1").arg(page))));
+        return captionWithoutKey(pages()->tabText(
+            pages()->indexOf(dialog.window()->findChild<QWidget*>(QStringLiteral("tab%1").arg(page)))));
     }
     StretchImage* header() const {
         return dialog.window()->findChild<StretchImage*>(QStringLiteral("headerimg"));
@@ -250,9 +251,9 @@ TEST_F(InfoDialogTest, LicencePageEndsWithTheVersionLineOrTheCredits) {
 
     // Credits come between the two, each a text of the table.
     dialog.Credits = {{693, QString()}, {640, QString()}};
-    EXPECT_TRUE(dialog.pageMarkup(5005).endsWith(QStringLiteral("Version 20.2.24<p>") + uiText(693) +
-                                                 QStringLiteral("<p>") + uiText(640) + QStringLiteral("<p><b>") +
-                                                 uiText(644) + QStringLiteral("</b><p2>first<br>second")));
+    EXPECT_TRUE(dialog.pageMarkup(5005).endsWith(
+        QStringLiteral("Version 20.2.24<p>") + uiText(693) + QStringLiteral("<p>") + uiText(640) +
+        QStringLiteral("<p><b>") + uiText(644) + QStringLiteral("</b><p2>first<br>second")));
 }
 
 TEST_F(InfoDialogTest, IntroductionListsTheHelpParagraphsOnlyWhenThereAreSome) {

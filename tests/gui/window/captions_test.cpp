@@ -3,6 +3,7 @@
 // windows add (a sample in brackets, "..."). New windows are covered as soon as they exist.
 #include "core/language/Languages.h"
 #include "core/program/ProgramTexts.h"
+#include "gui/widgets/WindowAccessKeys.h"
 #include "tests/gui/window/AppFixture.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,7 @@ std::set<QString> allowedTexts(const ProgramObject& program) {
     std::set<QString> texts{program.title()};
     for (const std::string& entry : StringTable) {
         if (!entry.empty())
-            texts.insert(QString::fromStdString(entry).remove(QLatin1Char('&')));
+            texts.insert(QString::fromStdString(entry));
     }
     for (const CatalogueEntry& entry : makerCatalogue(program.Language()))
         texts.insert(QString::fromStdString(catalogueCaption(entry)));
@@ -32,7 +33,7 @@ std::set<QString> allowedTexts(const ProgramObject& program) {
 }
 
 bool fromTable(QString caption, const std::set<QString>& table) {
-    caption.remove(QLatin1Char('&'));
+    caption = captionWithoutKey(caption);
     if (caption.isEmpty() || table.contains(caption))
         return true;
     // A web link followed by its description from the table.

@@ -1,6 +1,7 @@
 #include "core/storage/ConfigFolders.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/WindowAccessKeys.h"
 #include "tests/gui/window/AppFixture.h"
 
 #include <QDialog>
@@ -92,8 +93,9 @@ TEST_F(HistoryTest, ListsPasswordsOldestFirstAndShowsModeless) {
     EXPECT_TRUE(history().isVisible());
     EXPECT_FALSE(history().isModal());
     EXPECT_EQ(history().windowTitle(), QStringLiteral("History"));
-    EXPECT_EQ(history().bt_save->text(), QStringLiteral("Save..."));
-    EXPECT_EQ(history().la_history->text(), QStringLiteral("Recently generated Passwords"));
+    EXPECT_EQ(captionWithoutKey(history().bt_save->text()), QStringLiteral("Save..."));
+    EXPECT_EQ(captionWithoutKey(history().la_history->text()),
+              QStringLiteral("Recently generated Passwords"));
 
     history().bt_close->click();
     EXPECT_FALSE(history().isVisible());

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsModel.h"
 #include "gui/widgets/ModalSeam.h"
 #include "gui/widgets/ToolkitLanguage.h"
+#include "gui/widgets/WindowAccessKeys.h"
 #include "tests/gui/window/AppFixture.h"
 
 #include <QAction>
@@ -202,17 +203,21 @@ TEST_F(MainWindowTest, CreateButtonAndMenuEachAddOneNewPassword) {
 }
 
 TEST_F(MainWindowTest, CaptionsComeFromTheStringTable) {
-    EXPECT_EQ(prog->cb_use_letters_uppercase->text(), QStringLiteral("Uppercase Letters (A-Z)"));
-    EXPECT_EQ(prog->cb_use_letters_lowercase->text(), QStringLiteral("Lowercase Letters (a-z)"));
-    EXPECT_EQ(prog->cb_use_digits->text(), QStringLiteral("Digits (0-9)"));
-    EXPECT_EQ(prog->cb_use_specialcharacters->text(), QStringLiteral("Special Characters (!?%$+)"));
-    EXPECT_EQ(prog->bt_create->text(), QStringLiteral("Create"));
-    EXPECT_EQ(prog->m_close->text(), QStringLiteral("Exit"));
-    EXPECT_EQ(prog->la_charclasses->text(), QStringLiteral("Used Characters"));
+    EXPECT_EQ(captionWithoutKey(prog->cb_use_letters_uppercase->text()),
+              QStringLiteral("Uppercase Letters (A-Z)"));
+    EXPECT_EQ(captionWithoutKey(prog->cb_use_letters_lowercase->text()),
+              QStringLiteral("Lowercase Letters (a-z)"));
+    EXPECT_EQ(captionWithoutKey(prog->cb_use_digits->text()), QStringLiteral("Digits (0-9)"));
+    EXPECT_EQ(captionWithoutKey(prog->cb_use_specialcharacters->text()),
+              QStringLiteral("Special Characters (!?%$+)"));
+    EXPECT_EQ(captionWithoutKey(prog->bt_create->text()), QStringLiteral("Create"));
+    EXPECT_EQ(captionWithoutKey(prog->m_close->text()), QStringLiteral("Exit"));
+    EXPECT_EQ(captionWithoutKey(prog->la_charclasses->text()), QStringLiteral("Used Characters"));
     EXPECT_TRUE(prog->la_password->font().bold());
 
     prog->SetLanguage(5);
-    EXPECT_EQ(prog->cb_use_letters_uppercase->text(), QStringLiteral("Uppercase Letters（A-Z）"));
+    EXPECT_EQ(captionWithoutKey(prog->cb_use_letters_uppercase->text()),
+              QStringLiteral("Uppercase Letters（A-Z）"));
 }
 
 TEST_F(MainWindowTest, TheFrameIsFixedAndAtLeastTheDesignMinimum) {
@@ -327,8 +332,10 @@ TEST_F(MainWindowTest, SetsTooLargeForTheMemoryLeaveTheBoxEmptyAndTheProgramRunn
         prog->cb_use_digits->setChecked(true);
         EXPECT_TRUE(password().isEmpty());
     }
-    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Error: The character sets are too large to make a password with the memory available. "
-                                                       "Choose shorter character sets under Settings.")});
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral(
+                  "Error: The character sets are too large to make a password with the memory available. "
+                  "Choose shorter character sets under Settings.")});
     EXPECT_EQ(historyLines(), before);
 
     prog->m_create->trigger();

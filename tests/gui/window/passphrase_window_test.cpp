@@ -7,6 +7,7 @@
 #include "gui/program/ProgramObject.h"
 #include "gui/widgets/InformationDialog.h"
 #include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/WindowAccessKeys.h"
 #include "tests/gui/window/AppFixture.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ TEST_F(PassphraseWindowTest, WordModeMakesPassphrasesAndEachModeKeepsItsOwnLengt
     const int before = static_cast<int>(historyLines().size());
     prog->rb_words->click();
     EXPECT_EQ(prog->st_options->currentWidget(), prog->pa_word_options);
-    EXPECT_EQ(prog->la_length->text(), QStringLiteral("Number of Words"));
+    EXPECT_EQ(captionWithoutKey(prog->la_length->text()), QStringLiteral("Number of Words"));
     EXPECT_EQ(prog->cb_length->currentText(), QStringLiteral("6"));
     EXPECT_EQ(prog->cb_length->count(), 10) << "3 to 12 words";
     const QStringList phrase = englishWordsOf(password());
@@ -99,7 +100,8 @@ TEST_F(PassphraseWindowTest, TheStrengthLineIsExactForMadePasswordsAndAnEstimate
 
     prog->ed_pw->selectAll();
     QTest::keyClicks(prog->ed_pw, QStringLiteral("password1"));
-    EXPECT_TRUE(prog->la_strength->text().startsWith(QStringLiteral("≈ "))) << prog->la_strength->text().toStdString();
+    EXPECT_TRUE(prog->la_strength->text().startsWith(QStringLiteral("≈ ")))
+        << prog->la_strength->text().toStdString();
     EXPECT_TRUE(prog->la_strength->text().endsWith(QStringLiteral("Poor")));
     prog->ed_pw->selectAll();
     QTest::keyClick(prog->ed_pw, Qt::Key_Delete);
@@ -248,7 +250,8 @@ TEST_F(PassphraseWindowTest, AWordListFileIsUsedOrRefusedWithAMessage) {
     EXPECT_EQ(messages.size(), 1);
     ASSERT_TRUE(prog->wordMode());
     for (const QString& word : password().split(QLatin1Char('-')))
-        EXPECT_TRUE(word == QStringLiteral("red") || word == QStringLiteral("green") || word == QStringLiteral("blue"))
+        EXPECT_TRUE(word == QStringLiteral("red") || word == QStringLiteral("green") ||
+                    word == QStringLiteral("blue"))
             << password().toStdString();
     EXPECT_EQ(prog->la_strength->text(), QStringLiteral("9.5 bits · Poor")) << "6 words of 3";
     SettingsModel& model = prog->programObject->settings().model();
@@ -390,7 +393,8 @@ TEST_F(PassphraseWindowTest, TheRulesOfTheSettingsHoldOrAreReported) {
         prog->bt_create->click();
         const std::string made = password().toStdString();
         ASSERT_EQ(made.size(), 10u);
-        EXPECT_GE(std::count_if(made.begin(), made.end(), [](char c) { return c >= '0' && c <= '9'; }), 6) << made;
+        EXPECT_GE(std::count_if(made.begin(), made.end(), [](char c) { return c >= '0' && c <= '9'; }), 6)
+            << made;
         for (std::size_t at = 1; at < made.size(); ++at)
             EXPECT_NE(made[at], made[at - 1]) << made;
     }
@@ -399,7 +403,8 @@ TEST_F(PassphraseWindowTest, TheRulesOfTheSettingsHoldOrAreReported) {
     EXPECT_TRUE(line.contains(QStringLiteral(" bits · "))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral(" (rules: −"))) << line.toStdString();
     const double shown = line.left(line.indexOf(QLatin1Char(' '))).toDouble();
-    const double cost = line.mid(line.indexOf(QStringLiteral("−")) + 1).section(QLatin1Char(' '), 0, 0).toDouble();
+    const double cost =
+        line.mid(line.indexOf(QStringLiteral("−")) + 1).section(QLatin1Char(' '), 0, 0).toDouble();
     EXPECT_NEAR(shown + cost, 63.1, 0.11) << line.toStdString();
     EXPECT_TRUE(messages.isEmpty());
     // File > Copy Rules gives them as a rules text that reads back to passwords of the same kind.
@@ -428,8 +433,10 @@ TEST_F(PassphraseWindowTest, TheRulesOfTheSettingsHoldOrAreReported) {
 TEST_F(PassphraseWindowTest, TheInformationDialogCreditsTheWordListsInTheLanguage) {
     const QString credit = prog->programObject->infoDialog().pageMarkup(5005);
     EXPECT_TRUE(credit.contains(QStringLiteral("EFF Large Wordlist")));
-    EXPECT_TRUE(credit.contains(QStringLiteral("the German list is by Uli Fouquet."))) << credit.toStdString();
-    EXPECT_TRUE(credit.contains(QStringLiteral("copyright 2020–2026 Apple Inc., published under the MIT licence")))
+    EXPECT_TRUE(credit.contains(QStringLiteral("the German list is by Uli Fouquet.")))
+        << credit.toStdString();
+    EXPECT_TRUE(
+        credit.contains(QStringLiteral("copyright 2020–2026 Apple Inc., published under the MIT licence")))
         << credit.toStdString();
     prog->programObject->ApplyLanguage(kLanguageGerman);
     EXPECT_TRUE(prog->programObject->infoDialog().pageMarkup(5005).contains(QStringLiteral("Uli Fouquet")));

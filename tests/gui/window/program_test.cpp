@@ -5,6 +5,7 @@
 #include "gui/widgets/InformationDialog.h"
 #include "gui/widgets/ModalSeam.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 #include "tests/gui/window/AppFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -69,9 +70,9 @@ TEST_F(ProgramTest, MenusOfThisProgram) {
     QStringList menus;
     const auto top = bar->actions();
     for (const QAction* action : top)
-        menus << action->text();
+        menus << captionWithoutKey(action->text());
     EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Settings"),
-                                  QStringLiteral("Software"), QStringLiteral("Info && Help")}));
+                                  QStringLiteral("Software"), QStringLiteral("Info & Help")}));
     EXPECT_EQ(uiText(642), QStringLiteral("Info & Help")) << "the stored text keeps its single ampersand";
 
     EXPECT_EQ(
@@ -82,12 +83,13 @@ TEST_F(ProgramTest, MenusOfThisProgram) {
                      QStringLiteral("m_settings_fileassociations"), QStringLiteral("m_settings_divider2"),
                      QStringLiteral("m_settings_language"), QStringLiteral("m_settings_divider3"),
                      QStringLiteral("m_settings_reset"), QStringLiteral("m_settings_save")}));
-    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_tab0"))->text(),
+    EXPECT_EQ(captionWithoutKey(prog->findChild<QAction*>(QStringLiteral("m_settings_tab0"))->text()),
               QStringLiteral("General"));
-    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_tab1"))->text(),
+    EXPECT_EQ(captionWithoutKey(prog->findChild<QAction*>(QStringLiteral("m_settings_tab1"))->text()),
               QStringLiteral("Passphrases"));
-    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_tab2"))->text(), QStringLiteral("Rules"));
-    EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_settings_save"))->text(),
+    EXPECT_EQ(captionWithoutKey(prog->findChild<QAction*>(QStringLiteral("m_settings_tab2"))->text()),
+              QStringLiteral("Rules"));
+    EXPECT_EQ(captionWithoutKey(prog->findChild<QAction*>(QStringLiteral("m_settings_save"))->text()),
               QStringLiteral("Save or Load Settings..."));
     EXPECT_EQ(prog->findChild<QAction*>(QStringLiteral("m_info0"))->shortcut(), QKeySequence(Qt::Key_F1));
 }
@@ -104,7 +106,8 @@ TEST_F(ProgramTest, TheProgramNeverListsItselfInTheSoftwareMenu) {
             EXPECT_FALSE(entry->text().isEmpty());
             if (!entry->isVisible()) {
                 ++hidden;
-                EXPECT_TRUE(entry->text().startsWith(QString::fromStdString(program.WebLink(1))));
+                EXPECT_TRUE(
+                    captionWithoutKey(entry->text()).startsWith(QString::fromStdString(program.WebLink(1))));
             }
         }
         EXPECT_EQ(hidden, 1) << "language " << language;
@@ -142,7 +145,7 @@ TEST_F(ProgramTest, ProfilesAppearSortedOnceAndLoadWithAReport) {
                      QStringLiteral("m_settings_profiles_1")}));
     auto* work = prog->findChild<QAction*>(QStringLiteral("m_settings_profiles_1"));
     ASSERT_NE(work, nullptr);
-    EXPECT_EQ(work->text(), QStringLiteral("work"));
+    EXPECT_EQ(captionWithoutKey(work->text()), QStringLiteral("work"));
 
     prog->cb_length->setEditText(QStringLiteral("8"));
     work->trigger();
@@ -412,7 +415,7 @@ TEST_F(ProgramTest, TitlesNameTheProgramOnceAndFollowTheLanguage) {
           std::tuple{kLanguageEnglish, "Quillarc - by Tevrano", "Settings"}}) {
         program.settings().LanguageChosen(language);
         EXPECT_EQ(prog->windowTitle(), QString::fromUtf8(title));
-        EXPECT_EQ(prog->windowHandle()->title(), QString::fromUtf8(title));
+        EXPECT_EQ(captionWithoutKey(prog->windowHandle()->title()), QString::fromUtf8(title));
         EXPECT_EQ(settings->windowTitle(), QString::fromUtf8(settingsTitle));
         // On X11 and Wayland the toolkit appends a display name, once set, to every window
         // title, and keeps the one of the language in which a title was last set.
