@@ -20,7 +20,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <algorithm>
 #include <set>
 
@@ -144,6 +146,47 @@ TEST_F(PassphraseWindowTest, TheWindowsWordOptionsAreTheSettings) {
     EXPECT_EQ(prog->ed_separator->text(), QStringLiteral(" "));
     EXPECT_EQ(password().split(QLatin1Char(' ')).size(), 6);
     EXPECT_TRUE(password().contains(QRegularExpression(QStringLiteral("[0-9]"))));
+}
+
+// Six of the longest words of each built-in list, capitalised, with a digit, stand whole in the
+// box in the window's real font; for a long password the window grows no wider than the screen.
+TEST_F(PassphraseWindowTest, TheLongestPassphraseOfEachListIsShownWhole) {
+    SettingsModel& model = prog->programObject->settings().model();
+    prog->rb_words->click();
+    prog->cb_capitalize_words->click();
+    prog->cb_add_digit->click();
+    for (const auto& [key, list] : {std::pair{"wordlist_english", BuiltInWordList::English},
+                                    std::pair{"wordlist_german", BuiltInWordList::German}}) {
+        SCOPED_TRACE(key);
+        model.ChangeCheckItem(itemNamed(model, key), true);
+        prog->bt_create->click();
+        PassphraseGenerator words;
+        words.UseBuiltInList(list);
+        QString longest;
+        for (std::size_t i = 0; i < words.ListSize(); ++i) {
+            const QString word =
+                QString::fromUtf8(words.WordAt(i).data(), static_cast<qsizetype>(words.WordAt(i).size()));
+            if (word.size() > longest.size())
+                longest = word;
+        }
+        longest[0] = longest[0].toUpper();
+        QStringList six(6, longest);
+        six[0] += QLatin1Char('9');
+        const QString phrase = six.join(QLatin1Char('-'));
+        // The line's room: the box less its frame and the line's margin of 2 on either side.
+        const int frame =
+            prog->ed_pw->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, prog->ed_pw);
+        const int room = prog->ed_pw->width() - 2 * frame - 4;
+        EXPECT_LE(QFontMetrics(prog->ed_pw->font()).horizontalAdvance(phrase), room)
+            << phrase.toStdString() << " in a box of " << prog->ed_pw->width();
+    }
+
+    // A long password widens the window, up to the screen.
+    prog->rb_characters->click();
+    prog->cb_length->setEditText(QStringLiteral("90"));
+    prog->bt_create->click();
+    EXPECT_EQ(prog->ed_pw->text().size(), 90);
+    EXPECT_LE(prog->width(), prog->screen()->availableGeometry().width());
 }
 
 // A word list of two words of 20,000 characters once made passphrases that the box cut at
