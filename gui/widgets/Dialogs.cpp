@@ -3,6 +3,7 @@
 #include "gui/layout/DialogText.h"
 #include "gui/widgets/ModalSeam.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -235,19 +236,20 @@ QString runInputPrompt(const PromptRequest& request) {
 
     const int top = controlTop + controlHeight + buttonGap;
     const bool hasCancel = !request.cancelCaption.isEmpty();
+    const QStringList keyed = captionsWithKeys({request.okCaption, request.cancelCaption});
     const int buttonWidth =
-        std::max(kPromptButtonMinWidth, std::max(metrics.horizontalAdvance(request.okCaption),
-                                                 metrics.horizontalAdvance(request.cancelCaption)) +
+        std::max(kPromptButtonMinWidth, std::max(metrics.horizontalAdvance(visibleCaption(keyed[0])),
+                                                 metrics.horizontalAdvance(visibleCaption(keyed[1]))) +
                                             40);
 
-    auto* ok = addButton(dialog, "bt_ok", request.okCaption, okIcon());
+    auto* ok = addButton(dialog, "bt_ok", keyed[0], okIcon());
     ok->setDefault(true);
     ok->setGeometry(width - kMargin - buttonWidth - (hasCancel ? buttonWidth + kButtonGap : 0), top,
                     buttonWidth, kButtonHeight);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     std::vector<QWidget*> buttons{ok};
     if (hasCancel) {
-        auto* cancel = addButton(dialog, "bt_cancel", request.cancelCaption, cancelIcon());
+        auto* cancel = addButton(dialog, "bt_cancel", keyed[1], cancelIcon());
         cancel->setGeometry(width - kMargin - buttonWidth, top, buttonWidth, kButtonHeight);
         QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
         buttons.push_back(cancel);
@@ -308,7 +310,7 @@ void ShowStandardMessage(MessageKind kind, const QString& text) {
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, dialogOwner());
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(uiText(143));
+    box.button(QMessageBox::Ok)->setText(captionsWithKeys({uiText(143)}).constFirst());
     execModal(box);
 }
 
@@ -337,15 +339,17 @@ bool AskYesNo(const QString& caption, const QString& text, const QString& yesCap
     prompt->setGeometry(kMargin, kMargin, width - 2 * kMargin, static_cast<int>(lines.size()) * lineHeight);
 
     const int top = static_cast<int>(lines.size()) * lineHeight + kMargin + kPromptGap + kPromptGap;
-    const int buttonWidth =
-        std::max(metrics.horizontalAdvance(yesCaption), metrics.horizontalAdvance(noCaption)) + 40;
+    const QStringList keyed = captionsWithKeys({yesCaption, noCaption});
+    const int buttonWidth = std::max(metrics.horizontalAdvance(visibleCaption(keyed[0])),
+                                     metrics.horizontalAdvance(visibleCaption(keyed[1]))) +
+                            40;
 
-    auto* yes = new QPushButton(yesCaption, &dialog);
+    auto* yes = new QPushButton(keyed[0], &dialog);
     yes->setObjectName(QStringLiteral("bt_yes"));
     yes->setDefault(true);
     yes->setGeometry(width - kMargin - 2 * buttonWidth - kButtonGap, top, buttonWidth, kButtonHeight);
 
-    auto* no = new QPushButton(noCaption, &dialog);
+    auto* no = new QPushButton(keyed[1], &dialog);
     no->setObjectName(QStringLiteral("bt_no"));
     no->setGeometry(width - kMargin - buttonWidth, top, buttonWidth, kButtonHeight);
 
@@ -410,8 +414,9 @@ void ShowMessageOK(const QString& caption, const QString& text, const QString& o
     addPrompt(dialog, text, width, lineCount * metrics.height());
 
     const int top = lineCount * metrics.height() + kMargin + kPromptGap;
-    const int buttonWidth = metrics.horizontalAdvance(okCaption) + 40;
-    auto* ok = addButton(dialog, "bt_ok", okCaption, okIcon());
+    const QString keyed = captionsWithKeys({okCaption}).constFirst();
+    const int buttonWidth = metrics.horizontalAdvance(visibleCaption(keyed)) + 40;
+    auto* ok = addButton(dialog, "bt_ok", keyed, okIcon());
     ok->setDefault(true);
     ok->setGeometry(width - kMargin - buttonWidth, top, buttonWidth, kButtonHeight);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);

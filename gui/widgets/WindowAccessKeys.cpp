@@ -166,6 +166,27 @@ QString captionKeepingKey(const QString& shown, const QString& caption) {
     return captionWithoutKey(shown) == caption ? shown : caption;
 }
 
+QStringList captionsWithKeys(const QStringList& captions) {
+    std::vector<AccessKeyCaption> plain;
+    for (const QString& caption : captions)
+        plain.push_back({caption.toStdU32String(), {}});
+    std::u32string taken;
+    QStringList keyed;
+    for (const std::u32string& marked : assignAccessKeys(plain, taken))
+        keyed << QString::fromStdU32String(marked);
+    return keyed;
+}
+
+QString visibleCaption(const QString& keyed) {
+    QString shown;
+    for (qsizetype i = 0; i < keyed.size(); ++i) {
+        if (keyed[i] == QLatin1Char('&') && i + 1 < keyed.size())
+            ++i;
+        shown += keyed[i];
+    }
+    return shown;
+}
+
 QString captionWithoutKey(const QString& shown) {
     return QString::fromStdU32String(withoutAccessKey(shown.toStdU32String()));
 }

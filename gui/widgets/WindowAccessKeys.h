@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,5 +21,12 @@ QString captionKeepingKey(const QString& shown, const QString& caption);
 
 // The caption as shown without its access key.
 QString captionWithoutKey(const QString& shown);
+
+// Access keys for the buttons of one small dialog, no two alike; empty captions stay empty.
+QStringList captionsWithKeys(const QStringList& captions);
+
+// What a caption with a key shows: its text without the mark (an appended key stays), for
+// measuring.
+QString visibleCaption(const QString& keyed);
 
 } // namespace quillarc

@@ -67,6 +67,9 @@ TEST_F(DialogsTest, AskYesNoLaysOutWrappedLinesAndButtons) {
         EXPECT_EQ(yes->geometry(), QRect(width - 14 - 2 * buttonWidth - 10, top, buttonWidth, 27));
         EXPECT_EQ(no->geometry(), QRect(width - 14 - buttonWidth, top, buttonWidth, 27));
         EXPECT_TRUE(yes->isDefault());
+        // Alt+O and Alt+N answer, as the buttons underline.
+        EXPECT_EQ(yes->text(), QStringLiteral("&Overwrite"));
+        EXPECT_EQ(no->text(), QStringLiteral("&No"));
         EXPECT_TRUE(yes->icon().isNull()) << "icons only when asked for";
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Question"));
         return 0;
@@ -96,7 +99,7 @@ TEST_F(DialogsTest, StandardMessagesUseTheirCaptionIconAndOneOkButton) {
             EXPECT_EQ(box->text(), QStringLiteral("<b>not markup</b>"));
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
             EXPECT_EQ(box->buttons().size(), 1);
-            EXPECT_EQ(box->buttons().constFirst()->text(), QStringLiteral("OK"));
+            EXPECT_EQ(box->buttons().constFirst()->text(), QStringLiteral("&OK"));
             return 0;
         });
         ShowStandardMessage(c.kind, QStringLiteral("<b>not markup</b>"));

@@ -1,6 +1,7 @@
 #include "core/language/StringTable.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/ModalSeam.h"
+#include "gui/widgets/WindowAccessKeys.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -234,10 +235,10 @@ TEST_F(InputDialogsTest, OneLinePromptLayout) {
                     << c.name;
                 EXPECT_EQ(cancel->geometry(), QRect(width - 14 - buttonWidth, top, buttonWidth, 27))
                     << c.name;
-                EXPECT_EQ(cancel->text(), c.cancelCaption) << c.name;
+                EXPECT_EQ(captionWithoutKey(cancel->text()), c.cancelCaption) << c.name;
                 EXPECT_FALSE(cancel->icon().isNull()) << c.name;
             }
-            EXPECT_EQ(ok->text(), c.okCaption) << c.name;
+            EXPECT_EQ(captionWithoutKey(ok->text()), c.okCaption) << c.name;
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Caption")) << c.name;
             EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << c.name;
             return 0;
@@ -392,7 +393,7 @@ TEST_F(InputDialogsTest, ShowTextChoosesTheNoticeOnlyBelowTheLimitInBytes) {
             if (c.notice) {
                 EXPECT_EQ(box, nullptr) << c.limit;
                 EXPECT_EQ(prompt->text(), QLatin1Char('"') + text + QLatin1Char('"')) << c.limit;
-                EXPECT_EQ(ok->text(), QStringLiteral("OK")) << c.limit;
+                EXPECT_EQ(ok->text(), QStringLiteral("&OK")) << c.limit;
             } else {
                 EXPECT_NE(box, nullptr) << c.limit;
                 if (box != nullptr) {
