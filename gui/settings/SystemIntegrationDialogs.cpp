@@ -10,6 +10,7 @@
 #include "gui/widgets/PaddingButton.h"
 #include "gui/widgets/ProgramFilePath.h"
 #include "gui/widgets/UiText.h"
+#include "gui/widgets/WindowAccessKeys.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -100,8 +101,7 @@ bool RequireAdministrator(const QString& restartParameter) {
 
 // --- Autostart.
 
-AutostartDialog::AutostartDialog(int options, AutostartState state,
-                                                                     QWidget* parent)
+AutostartDialog::AutostartDialog(int options, AutostartState state, QWidget* parent)
     : QDialog(parent, fixedDialogFlags()) {
     setObjectName(QStringLiteral("AutostartDialog"));
     setWindowTitle(uiText(632));
@@ -145,6 +145,7 @@ AutostartDialog::AutostartDialog(int options, AutostartState state,
     window->addWidget(middle);
     window->addWidget(bottom);
     top->setMinimumWidth(kAutostartMinimumWidth);
+    giveAccessKeys(this);
 }
 
 AutostartState AutostartDialog::chosen() const {
@@ -169,8 +170,7 @@ void ShowAutostartDialog(const QString& programName, const QString& programPath,
         return;
     const std::string entryName = autostartEntryName(programName.toStdString());
     const std::string path = programPath.toStdString();
-    AutostartDialog dialog(options, ReadAutostartState(entryName, path, shortcutMode),
-                                             dialogOwner());
+    AutostartDialog dialog(options, ReadAutostartState(entryName, path, shortcutMode), dialogOwner());
     if (execModal(dialog) != QDialog::Accepted)
         return;
     if (ChangeAutostart(entryName, path, shortcutMode, dialog.chosen()))
@@ -218,9 +218,8 @@ AssociationStatus associationStatus(const std::optional<std::string>& registered
                : AssociationStatus::OtherProgram;
 }
 
-FileAssociationsDialog::FileAssociationsDialog(
-    const QString& programName, const QString& programPath, std::vector<OfferedFileType> types,
-    QWidget* parent)
+FileAssociationsDialog::FileAssociationsDialog(const QString& programName, const QString& programPath,
+                                               std::vector<OfferedFileType> types, QWidget* parent)
     : QDialog(parent, fixedDialogFlags()), programName_(programName), programPath_(programPath) {
     setObjectName(QStringLiteral("FileAssociationsDialog"));
     setWindowTitle(uiText(605));
@@ -262,10 +261,8 @@ FileAssociationsDialog::FileAssociationsDialog(
         buttonsLayout->addWidget(row.associate);
         buttonsLayout->addWidget(row.remove);
         buttonsLayout->addStretch(1);
-        connect(row.associate, &QPushButton::clicked, this,
-                &FileAssociationsDialog::AssociateButtonClick);
-        connect(row.remove, &QPushButton::clicked, this,
-                &FileAssociationsDialog::AssociateButtonClick);
+        connect(row.associate, &QPushButton::clicked, this, &FileAssociationsDialog::AssociateButtonClick);
+        connect(row.remove, &QPushButton::clicked, this, &FileAssociationsDialog::AssociateButtonClick);
         if (index + 1 == types.size()) {
             close_ = makeButton(buttons, "bt_close", uiText(173));
             buttonsLayout->addWidget(close_);
@@ -277,6 +274,7 @@ FileAssociationsDialog::FileAssociationsDialog(
     }
     for (Row& row : rows_)
         refreshRow(row);
+    giveAccessKeys(this);
 }
 
 QString FileAssociationsDialog::lowerExtension(const Row& row) const {

@@ -11,11 +11,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 
 namespace quillarc {
@@ -100,6 +102,19 @@ struct ShownState {
     bool trayOffered;
 };
 
+// Every button and choice answers to Alt and its own key.
+void expectAccessKeys(QDialog& dialog) {
+    std::set<int> keys;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&dialog) || button->text().isEmpty())
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        EXPECT_FALSE(key.isEmpty()) << button->text().toStdString();
+        if (!key.isEmpty())
+            EXPECT_TRUE(keys.insert(key[0].toCombined()).second) << button->text().toStdString();
+    }
+}
+
 ShownState shownState(QDialog& dialog) {
     ShownState shown{"-", child<QRadioButton>(dialog, "rb_allusers")->isChecked(),
                      child<QRadioButton>(dialog, "rb_tray") != nullptr};
@@ -131,6 +146,7 @@ TEST_F(SystemIntegrationDialogsTest, AutostartChoiceIsWrittenAndReadBack) {
         std::optional<ShownState> shown;
         onDialog = [&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Auto Start Settings"));
+            expectAccessKeys(dialog);
             shown = shownState(dialog);
             child<QRadioButton>(dialog, step.mode)->setChecked(true);
             child<QRadioButton>(dialog, step.users)->setChecked(true);
@@ -223,6 +239,7 @@ TEST_F(SystemIntegrationDialogsTest, AssociateAndDeleteTheSettingsExtension) {
     std::vector<Row> rows;
     onDialog = [&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File Associations"));
+        expectAccessKeys(dialog);
         EXPECT_EQ(child<QLabel>(dialog, "la_description0")->text(), QStringLiteral("Settings"));
         EXPECT_EQ(child<QWidget>(dialog, "la_description1"), nullptr) << "one type is offered";
         rows.push_back(shownRow(dialog));
