@@ -1,8 +1,10 @@
 #include "gui/widgets/MarkupPanel.h"
 #include "gui/widgets/ModalSeam.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -103,6 +105,48 @@ TEST_F(MarkupPanelTest, ClickOutsideALinkOrWithTheRightButtonOpensNothing) {
     click(QPoint(area.left + 2, area.bottom));
     click(centreOf(area), Qt::RightButton);
     EXPECT_THAT(opened, IsEmpty());
+}
+
+// Tab reaches the links one by one between the controls around the panel; Enter and Space open
+// the focused one, and a screen reader's press opens a link too. A text without links takes no
+// focus.
+TEST_F(MarkupPanelTest, TheKeyboardAndScreenReadersReachEveryLink) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* text = new MarkupPanel(&window);
+    auto* after = new QLineEdit(&window);
+    text->setGeometry(0, 30, 300, 100);
+    after->move(0, 140);
+    text->setHTML(QStringLiteral("<a=tevrano.com/a>one</a> and <a=tevrano.com/b>two</a>"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(text->hasFocus());
+    EXPECT_EQ(text->focusedLink(), 0);
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(text->focusedLink(), 1);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_EQ(text->focusedLink(), 1) << "Shift+Tab comes back to the last link";
+    QTest::keyClick(text, Qt::Key_Backtab);
+    QTest::keyClick(text, Qt::Key_Space);
+    EXPECT_THAT(opened, ElementsAre(QStringLiteral("http://www.tevrano.com/b"),
+                                    QStringLiteral("http://www.tevrano.com/a")));
+
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(text)->child(1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(QAccessible::Name), QStringLiteral("two"));
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened.back(), QStringLiteral("http://www.tevrano.com/b"));
+
+    text->setHTML(QStringLiteral("no links"));
+    EXPECT_EQ(text->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(text)->childCount(), 0);
 }
 
 TEST_F(MarkupPanelTest, WrappedLinkOpensOnlyFromItsLastLine) {
