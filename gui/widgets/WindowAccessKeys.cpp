@@ -70,7 +70,9 @@ std::optional<Captioned> captioned(QWidget* widget) {
 }
 
 Captioned captionedAction(QAction* action) {
-    return {action->text(), [action](const QString& text) { action->setText(text); }, hintOf(action)};
+    // A menu's entry in the menu bar is named by the menu.
+    const QObject* named = action->menu() != nullptr ? static_cast<QObject*>(action->menu()) : action;
+    return {action->text(), [action](const QString& text) { action->setText(text); }, hintOf(named)};
 }
 
 // The tab page that holds the widget, below the window; null outside tab pages.
