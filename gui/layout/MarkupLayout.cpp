@@ -128,14 +128,8 @@ public:
 
         std::size_t p = 0;
         for (;;) {
-            std::size_t a = markup.find('<', p);
-            std::size_t b = std::string_view::npos;
-            if (a != std::string_view::npos) {
-                b = markup.find('>', a);
-                // A "<" that no ">" follows opens no tag: the rest is plain text.
-                if (b == std::string_view::npos)
-                    a = std::string_view::npos;
-            }
+            std::size_t b = 0;
+            const std::size_t a = findMarkupTag(markup, p, b);
             layoutRun(a == std::string_view::npos ? markup.substr(p) : markup.substr(p, a - p));
             if (a == std::string_view::npos)
                 break;
@@ -399,6 +393,15 @@ private:
 MarkupLayoutResult layoutMarkup(std::string_view markup, const MarkupGeometry& geometry,
                                 RememberedPen& remembered, TextMeasurer& measurer, MarkupCanvas& canvas) {
     return LayoutPass(geometry, remembered, measurer, canvas).run(markup);
+}
+
+std::size_t findMarkupTag(std::string_view markup, std::size_t from, std::size_t& tagEnd) {
+    const std::size_t start = markup.find('<', from);
+    if (start == std::string_view::npos)
+        return start;
+    tagEnd = markup.find('>', start);
+    // A "<" that no ">" follows opens no tag: the rest is plain text.
+    return tagEnd == std::string_view::npos ? tagEnd : start;
 }
 
 std::optional<std::int32_t> parseMarkupNumber(std::string_view value) {

@@ -97,6 +97,11 @@ struct MarkupLayoutResult {
 MarkupLayoutResult layoutMarkup(std::string_view markup, const MarkupGeometry& geometry,
                                 RememberedPen& remembered, TextMeasurer& measurer, MarkupCanvas& canvas);
 
+// Where the next tag starts at or after from, with its end (the ">") in tagEnd; npos when the
+// rest of the text is plain, also where a "<" has no ">" after it. Every reader of the markup
+// scans it this way, so that they agree on what is a tag.
+std::size_t findMarkupTag(std::string_view markup, std::size_t from, std::size_t& tagEnd);
+
 // A tag value as a 32-bit integer: decimal, or hexadecimal after a leading "$"; an optional
 // sign in front. Empty when the value is no integer or does not fit into 32 bits.
 std::optional<std::int32_t> parseMarkupNumber(std::string_view value);

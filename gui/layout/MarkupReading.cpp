@@ -1,5 +1,7 @@
 #include "gui/layout/MarkupReading.h"
 
+#include "gui/layout/MarkupLayout.h"
+
 #include <algorithm>
 
 namespace quillarc {
@@ -24,13 +26,8 @@ MarkupReading readMarkup(std::string_view markup) {
     bool inLink = false;
     std::size_t p = 0;
     for (;;) {
-        std::size_t a = markup.find('<', p);
-        std::size_t b = std::string_view::npos;
-        if (a != std::string_view::npos) {
-            b = markup.find('>', a);
-            if (b == std::string_view::npos)
-                a = std::string_view::npos;
-        }
+        std::size_t b = 0;
+        const std::size_t a = findMarkupTag(markup, p, b);
         text += a == std::string_view::npos ? markup.substr(p) : markup.substr(p, a - p);
         if (a == std::string_view::npos)
             break;

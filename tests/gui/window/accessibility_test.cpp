@@ -94,16 +94,22 @@ void expectEveryPageReadable(QWidget* window, const char* language) {
     }
 }
 
-class AccessibilityTest : public AppFixture, public testing::WithParamInterface<int> {};
+class AccessibilityTest : public AppFixture, public testing::WithParamInterface<int> {
+protected:
+    // The main window, the history, the Settings window and the information dialog, in the
+    // language; returns its code.
+    std::string openEveryWindowIn(int language) {
+        prog->programObject->ApplyLanguage(language);
+        prog->LanguageChange(language);
+        prog->m_history->trigger();
+        prog->programObject->settings().ShowSettingsDialog(7002);
+        prog->programObject->infoDialog().ShowDialog(5000);
+        return LanguageCode(language);
+    }
+};
 
 TEST_P(AccessibilityTest, EveryWindowNamesItsControlsAndReadsItsTexts) {
-    const int language = GetParam();
-    const std::string code = LanguageCode(language);
-    prog->programObject->ApplyLanguage(language);
-    prog->LanguageChange(language);
-    prog->m_history->trigger();
-    prog->programObject->settings().ShowSettingsDialog(7002);
-    prog->programObject->infoDialog().ShowDialog(5000);
+    const std::string code = openEveryWindowIn(GetParam());
 
     QWidget* settings = nullptr;
     QWidget* info = prog->programObject->infoDialog().window();
@@ -187,13 +193,7 @@ void expectAccessKeys(QWidget* window, const std::string& where) {
 }
 
 TEST_P(AccessibilityTest, EveryWindowHasAccessKeysNoTwoAlike) {
-    const int language = GetParam();
-    const std::string code = LanguageCode(language);
-    prog->programObject->ApplyLanguage(language);
-    prog->LanguageChange(language);
-    prog->m_history->trigger();
-    prog->programObject->settings().ShowSettingsDialog(7002);
-    prog->programObject->infoDialog().ShowDialog(5000);
+    const std::string code = openEveryWindowIn(GetParam());
 
     expectAccessKeys(prog.get(), "main window in " + code);
     prog->rb_words->click();
