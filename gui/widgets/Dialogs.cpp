@@ -230,6 +230,8 @@ QString runInputPrompt(const PromptRequest& request) {
         break;
     }
     }
+    // A screen reader names the input by the question it answers.
+    control->setAccessibleName(trimmed(request.prompt).simplified());
     const int controlHeight =
         request.control == PromptControl::MultiLine ? kMultiLineBoxHeight : control->sizeHint().height();
     control->setGeometry(kMargin, controlTop, width - 2 * kMargin, controlHeight);

@@ -154,6 +154,7 @@ TEST_F(InputDialogsTest, PasswordFlagShowsStars) {
         ScopedModalAnswerer answerer([&](QDialog& dialog) {
             auto* edit = child<QLineEdit>(dialog, "ed_input");
             EXPECT_EQ(edit->echoMode(), password ? QLineEdit::Password : QLineEdit::Normal);
+            EXPECT_EQ(edit->accessibleName(), QStringLiteral("Enter:")) << "named by its question";
             EXPECT_EQ(edit->displayText(), password ? QStringLiteral("******") : QStringLiteral("secret"));
             return clickButton(dialog, "bt_ok");
         });
