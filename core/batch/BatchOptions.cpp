@@ -113,10 +113,17 @@ std::string usageText() {
            "               moves within minlength and maxlength; without count= one\n"
            "               password is printed\n"
            "  bits=N       the shortest password, or the fewest words, whose strength is\n"
-           "               at least N bits (1 to " + std::to_string(kMaxTargetBits) + ") under the settings or rules;\n"
+           "               at least N bits (1 to " +
+           std::to_string(kMaxTargetBits) +
+           ") under the settings or rules;\n"
            "               without count= one is printed\n"
            "  site=DOMAIN  the same with the rules the built-in list knows for a site\n"
            "               (example.com, or an address such as https://www.example.com/login)\n"
+           "  format=json  one JSON object a line for each password: {\"password\": the text,\n"
+           "               \"bits\": its strength, \"exact\": false where that is an upper\n"
+           "               bound, \"settings\": {\"kind\", \"length\" or \"words\", ...}}\n"
+           "  format=nul, -0  each password followed by a NUL byte instead of a line break,\n"
+           "               for xargs -0 (format=lines is the default)\n"
            "  --rules DOMAIN  print the rules the built-in list knows for a site and end\n"
            "  --entropy    print the strength of the settings in bits, exactly as the\n"
            "               generator draws (one figure with two decimals), and end;\n"
@@ -141,7 +148,8 @@ namespace {
 int printSiteRules(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
     const auto at = std::find(arguments.begin(), arguments.end(), kSiteRulesSwitch);
     if (at + 1 == arguments.end() || arguments.size() != 2)
-        return reportError(err, message("--rules takes one site and nothing else", "quillarc --rules example.com"),
+        return reportError(err,
+                           message("--rules takes one site and nothing else", "quillarc --rules example.com"),
                            kExitUsageError);
     const std::optional<SiteRules> site = findSiteRules(*(at + 1));
     if (!site)
@@ -154,7 +162,8 @@ int printSiteRules(const std::vector<std::string>& arguments, std::FILE* out, st
 
 } // namespace
 
-std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out,
+                                     std::FILE* err) {
     // A help or version text that did not reach its reader (a full disk, a closed pipe) is a
     // failure like any other output, not a success in silence.
     const auto print = [out, err](const std::string& text) {
@@ -215,17 +224,20 @@ bool needsOffscreenPlatform(const std::vector<std::string>& arguments,
 }
 
 std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
-                                     const std::function<const char*(const char*)>& environment, std::FILE* err) {
+                                     const std::function<const char*(const char*)>& environment,
+                                     std::FILE* err) {
     static const std::set<std::string_view> kFrameworkSwitches = {"-hide", "-tray", "-wait750"};
     const std::vector<std::string> own = withoutToolkitOptions(arguments, true);
     // The toolkit's own options may name the platform or the X display themselves.
-    static const std::set<std::string_view> kDisplayOptions = {"-platform", "--platform", "-display", "--display"};
-    const bool displayNamed = std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
-        return kDisplayOptions.count(argument) != 0;
-    });
+    static const std::set<std::string_view> kDisplayOptions = {"-platform", "--platform", "-display",
+                                                               "--display"};
+    const bool displayNamed =
+        std::any_of(arguments.begin(), arguments.end(),
+                    [](const std::string& argument) { return kDisplayOptions.count(argument) != 0; });
     for (const std::string& argument : own) {
         if (argument.starts_with('-') && argument.size() > 1 && !kFrameworkSwitches.count(argument))
-            return reportError(err, message("unknown option (see quillarc --help)", argument), kExitUsageError);
+            return reportError(err, message("unknown option (see quillarc --help)", argument),
+                               kExitUsageError);
         // key=value belongs to a batch run; a window start would drop it without a word. A file
         // that happens to hold "=" in its name is a file.
         std::error_code ignored;
@@ -239,10 +251,11 @@ std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
     }
     if (!displayNamed && !isSet(environment("DISPLAY")) && !isSet(environment("WAYLAND_DISPLAY")) &&
         !isSet(environment("QT_QPA_PLATFORM")))
-        return reportError(err,
-                           "quillarc: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
-                           "set); quillarc -batch makes passwords without one",
-                           kExitFailure);
+        return reportError(
+            err,
+            "quillarc: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+            "set); quillarc -batch makes passwords without one",
+            kExitFailure);
     return std::nullopt;
 }
 
@@ -264,6 +277,10 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             result.entropy = true;
             continue;
         }
+        if (other == kNulSwitch) {
+            result.format = OutputFormat::Nul;
+            continue;
+        }
         error = message("unknown parameter (see quillarc --help)", other);
         return false;
     }
@@ -276,6 +293,16 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
                 return false;
             }
             countGiven = true;
+        } else if (key == "format") {
+            static const std::pair<std::string_view, OutputFormat> kFormats[] = {
+                {"lines", OutputFormat::Lines}, {"nul", OutputFormat::Nul}, {"json", OutputFormat::Json}};
+            const auto* named = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                             [&value](const auto& format) { return format.first == value; });
+            if (named == std::end(kFormats)) {
+                error = message("format= is lines, nul or json", key + "=" + value);
+                return false;
+            }
+            result.format = named->second;
         } else if (key == "length") {
             constexpr auto maxLength = static_cast<std::uint32_t>(PasswordGenerator::kMaxPasswordLength);
             std::uint32_t length = 0;
@@ -329,8 +356,9 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
         }
     }
     if (result.length && result.words) {
-        error = message("length= and words= cannot be used together", "length=" + std::to_string(*result.length) +
-                                                                           " words=" + std::to_string(*result.words));
+        error =
+            message("length= and words= cannot be used together",
+                    "length=" + std::to_string(*result.length) + " words=" + std::to_string(*result.words));
         return false;
     }
     if (result.bits && (result.length || result.words)) {
@@ -340,11 +368,13 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
         return false;
     }
     if (result.rules && result.words) {
-        error = message("rules= and site= make passwords, not passphrases", "words=" + std::to_string(*result.words));
+        error = message("rules= and site= make passwords, not passphrases",
+                        "words=" + std::to_string(*result.words));
         return false;
     }
     if (result.entropy && countGiven) {
-        error = message("count= does not apply to --entropy, which prints one figure", "count=" + std::to_string(result.count));
+        error = message("count= does not apply to --entropy, which prints one figure",
+                        "count=" + std::to_string(result.count));
         return false;
     }
     if (!countGiven && (result.length || result.words || result.rules || result.bits))

@@ -4,6 +4,7 @@
 // which need neither a window nor a display, and the options of a batch run that prints
 // passwords instead of showing them.
 
+#include "core/batch/BatchOutput.h"
 #include "core/generator/PasswordRules.h"
 
 #include <cstdint>
@@ -40,7 +41,8 @@ inline constexpr const char* kSiteRulesSwitch = "--rules";
 // Prints the usage, the version or a site's rules to out when the start asks for one of them
 // and gives the exit status, with a message on err when it cannot; nothing for every other
 // start. Both programs answer these the same way.
-std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err);
+std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, std::FILE* out,
+                                     std::FILE* err);
 
 bool isBatchStart(const std::vector<std::string>& arguments);
 
@@ -62,7 +64,8 @@ bool needsOffscreenPlatform(const std::vector<std::string>& arguments,
 // -platform) with a message and status 1, instead of the toolkit's abort. Nothing for a start
 // the window can take.
 std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
-                                     const std::function<const char*(const char*)>& environment, std::FILE* err);
+                                     const std::function<const char*(const char*)>& environment,
+                                     std::FILE* err);
 
 // The command line as the program object sorted it, without the settings files.
 struct BatchParameters {
@@ -83,7 +86,12 @@ struct BatchRequest {
     std::optional<PasswordRules> rules;
     // The smallest length, or number of words, whose strength reaches this many bits (bits=).
     std::optional<std::uint32_t> bits;
+    // Lines, NUL-ended texts (format=nul or -0) or JSON objects (format=json).
+    OutputFormat format = OutputFormat::Lines;
 };
+
+// Asks a batch run for NUL-ended passwords, as format=nul does.
+inline constexpr const char* kNulSwitch = "-0";
 
 // The largest strength target: far beyond any password a site takes, and a bound for typos.
 inline constexpr std::uint32_t kMaxTargetBits = 100'000;

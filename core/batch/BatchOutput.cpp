@@ -1,6 +1,7 @@
 #include "core/batch/BatchOutput.h"
 
 #include "core/batch/BatchOptions.h"
+#include "core/generator/EntropyFigure.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RulePasswordGenerator.h"
@@ -40,7 +41,8 @@ int reportGenerationFailure(const Generator& generator, bool first, std::string_
         break;
     }
     if constexpr (std::is_same_v<Generator, PassphraseGenerator>)
-        return reportError(err, "quillarc: the settings make no passphrase: a word count below 1", kExitFailure);
+        return reportError(err, "quillarc: the settings make no passphrase: a word count below 1",
+                           kExitFailure);
     return reportError(err,
                        "quillarc: the settings make no password: no character class with "
                        "characters to draw from, or a length below 1",
@@ -68,7 +70,46 @@ int reportWriteError(std::FILE* err) {
                        kExitFailure);
 }
 
+// One password as the style writes it.
+void appendRecord(std::string& buffer, const std::string& password, const OutputStyle& style,
+                  const std::string& jsonTail) {
+    switch (style.format) {
+    case OutputFormat::Lines:
+        buffer += password;
+        buffer += '\n';
+        break;
+    case OutputFormat::Nul:
+        buffer += password;
+        buffer += '\0';
+        break;
+    case OutputFormat::Json:
+        buffer += "{\"password\":";
+        buffer += jsonString(password);
+        buffer += jsonTail;
+        break;
+    }
+}
+
 } // namespace
+
+std::string jsonString(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            quoted += "\\u00";
+            quoted += kHex[byte >> 4];
+            quoted += kHex[byte & 0xF];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
 
 std::string_view noSecureRandomMessage() {
     return "quillarc: the system offers no secure random numbers, so no password can be made safely";
@@ -82,7 +123,7 @@ int reportError(std::FILE* err, std::string_view message, int status) {
 
 template <typename Generator>
 int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, std::FILE* err,
-                   std::string_view settingsFile) {
+                   std::string_view settingsFile, const OutputStyle& style) {
     if (count == 0)
         return 0;
     std::string password;
@@ -96,11 +137,16 @@ int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, st
     _setmode(_fileno(out), _O_BINARY);
 #endif
 
+    // What follows every password's text in a JSON object: the same for all of them.
+    const std::string jsonTail = style.format != OutputFormat::Json
+                                     ? std::string()
+                                     : ",\"bits\":" + formatBits(style.bits, ".", 2) +
+                                           ",\"exact\":" + (style.exact ? "true" : "false") +
+                                           ",\"settings\":{" + style.settings + "}}\n";
     std::string buffer;
-    buffer.reserve(kFlushBytes + password.size() + 1);
+    buffer.reserve(kFlushBytes + password.size() + jsonTail.size() + 16);
     for (std::uint32_t written = 1;; ++written) {
-        buffer += password;
-        buffer += '\n';
+        appendRecord(buffer, password, style, jsonTail);
         const bool last = written == count;
         if (last || buffer.size() >= kFlushBytes) {
             if (!writeAll(buffer, out))
@@ -123,8 +169,11 @@ int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, st
     return 0;
 }
 
-template int printPasswords(PasswordGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
-template int printPasswords(PassphraseGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
-template int printPasswords(RulePasswordGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view);
+template int printPasswords(PasswordGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view,
+                            const OutputStyle&);
+template int printPasswords(PassphraseGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view,
+                            const OutputStyle&);
+template int printPasswords(RulePasswordGenerator&, std::uint32_t, std::FILE*, std::FILE*, std::string_view,
+                            const OutputStyle&);
 
 } // namespace quillarc

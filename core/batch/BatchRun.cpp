@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace quillarc {
@@ -103,10 +104,30 @@ std::optional<std::int32_t> sizeForTarget(std::uint32_t bits, std::int32_t first
     return size;
 }
 
+// How the passwords are written; the strength and the settings only where JSON asks for them,
+// so that plain lines cost no figure.
+template <typename Generator, typename Settings>
+OutputStyle styleOf(const BatchRequest& request, Generator& generator, Settings settings) {
+    OutputStyle style;
+    style.format = request.format;
+    if (request.format == OutputFormat::Json) {
+        style.bits = generator.EntropyBits();
+        if constexpr (std::is_same_v<Generator, PassphraseGenerator>)
+            style.exact = generator.EntropyIsExact();
+        style.settings = settings();
+    }
+    return style;
+}
+
+std::string passwordSettingsJson(std::int32_t length) {
+    return "\"kind\":\"password\",\"length\":" + std::to_string(length);
+}
+
 int reportRulesState(RuleDraw::State state, std::FILE* err) {
     if (state == RuleDraw::State::Impossible)
         return reportError(err, "quillarc: no password keeps these rules", kExitFailure);
-    return reportError(err, "quillarc: these rules are too complex to draw passwords from exactly", kExitFailure);
+    return reportError(err, "quillarc: these rules are too complex to draw passwords from exactly",
+                       kExitFailure);
 }
 
 // The settings' classes with minimums, a run limit or left-out characters: drawn under those
@@ -119,7 +140,9 @@ int runClassRulesRequest(const BatchRequest& request, const PasswordSwitches& sw
     if (request.bits) {
         const std::optional<std::int32_t> reaching = sizeForTarget(
             *request.bits, 1, PasswordGenerator::kMaxPasswordLength,
-            [&](std::int32_t size) { return RuleDraw(classRulesSetup(switches, settings, size)).entropyBits(); },
+            [&](std::int32_t size) {
+                return RuleDraw(classRulesSetup(switches, settings, size)).entropyBits();
+            },
             "no length up to " + std::to_string(PasswordGenerator::kMaxPasswordLength), err);
         if (!reaching)
             return kExitFailure;
@@ -130,7 +153,8 @@ int runClassRulesRequest(const BatchRequest& request, const PasswordSwitches& sw
         return reportRulesState(generator.state(), err);
     if (request.entropy)
         return printEntropy(generator.EntropyBits(), out, err);
-    return printPasswords(generator, request.count, out, err);
+    return printPasswords(generator, request.count, out, err, {},
+                          styleOf(request, generator, [length] { return passwordSettingsJson(length); }));
 }
 
 // Passwords under rules take their pool from the rules; the settings give only the length,
@@ -143,7 +167,8 @@ int runRulesRequest(const BatchRequest& request, const PasswordRules& rules, con
         length = *request.length;
     if (request.bits) {
         const std::optional<std::int32_t> reaching = sizeForTarget(
-            *request.bits, lengthWithinRules(rules, 1), lengthWithinRules(rules, PasswordGenerator::kMaxPasswordLength),
+            *request.bits, lengthWithinRules(rules, 1),
+            lengthWithinRules(rules, PasswordGenerator::kMaxPasswordLength),
             [&rules](std::int32_t size) { return RuleDraw(drawSetupOf(rules, size)).entropyBits(); },
             "no length that the rules allow", err);
         if (!reaching)
@@ -155,7 +180,10 @@ int runRulesRequest(const BatchRequest& request, const PasswordRules& rules, con
         return reportRulesState(generator.state(), err);
     if (request.entropy)
         return printEntropy(generator.EntropyBits(), out, err);
-    return printPasswords(generator, request.count, out, err);
+    return printPasswords(generator, request.count, out, err, {}, styleOf(request, generator, [&] {
+                              return passwordSettingsJson(length) +
+                                     ",\"rules\":" + jsonString(formatPasswordRules(rules));
+                          }));
 }
 
 } // namespace
@@ -191,8 +219,8 @@ int runBatchCommandLine(const std::vector<std::string>& arguments, std::FILE* ou
             settingsFile = argument;
     }
     // The model has done its work: the sets move on instead of being copied.
-    return runBatchRequest(request, notifications.switches, takePasswordSettings(model, items), settingsFile, out,
-                           err);
+    return runBatchRequest(request, notifications.switches, takePasswordSettings(model, items), settingsFile,
+                           out, err);
 }
 
 int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switches, PasswordSettings settings,
@@ -206,8 +234,8 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
         return runRulesRequest(request, *rules, switches, out, err);
     if (!settingsRules && !words)
         return reportError(err,
-                           "quillarc: the rules of the settings cannot be read, " + describeRulesError(settingsRules) +
-                               ": " + settings.rules,
+                           "quillarc: the rules of the settings cannot be read, " +
+                               describeRulesError(settingsRules) + ": " + settings.rules,
                            kExitUsageError);
     if (words) {
         PassphraseGenerator generator;
@@ -240,7 +268,13 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
         }
         if (request.entropy)
             return printEntropy(generator.EntropyBits(), out, err, generator.EntropyIsExact());
-        return printPasswords(generator, request.count, out, err, settingsFile);
+        return printPasswords(
+            generator, request.count, out, err, settingsFile, styleOf(request, generator, [&] {
+                return "\"kind\":\"passphrase\",\"words\":" + std::to_string(generator.WordCount) +
+                       ",\"separator\":" + jsonString(usableSeparator(generator.Separator).text) +
+                       ",\"capitals\":" + (generator.CapitalizeWords ? "true" : "false") +
+                       ",\"digit\":" + (generator.AddDigit ? "true" : "false");
+            }));
     }
     if (asksForClassRules(settings))
         return runClassRulesRequest(request, switches, settings, out, err);
@@ -262,7 +296,9 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
     }
     if (request.entropy)
         return printEntropy(generator.EntropyBits(), out, err);
-    return printPasswords(generator, request.count, out, err, settingsFile);
+    return printPasswords(generator, request.count, out, err, settingsFile, styleOf(request, generator, [&] {
+                              return passwordSettingsJson(generator.PasswordLength);
+                          }));
 }
 
 } // namespace quillarc

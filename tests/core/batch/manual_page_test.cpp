@@ -14,7 +14,7 @@ namespace {
 
 // Options as both write them: "-h", "--entropy", "count=".
 std::set<std::string> optionsIn(const std::string& text, const std::regex& line) {
-    static const std::regex option(R"((?:^|[\s,|\[(])(--?[A-Za-z]+|[a-z]+=))");
+    static const std::regex option(R"((?:^|[\s,|\[(])(--?[A-Za-z0-9]+|[a-z]+=))");
     std::set<std::string> found;
     std::istringstream lines(text);
     for (std::string row; std::getline(lines, row);) {
