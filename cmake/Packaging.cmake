@@ -88,6 +88,12 @@ install(FILES ${quillarc_linux_dir}/${quillarc_app_id}.desktop
 install(FILES ${quillarc_generated_dir}/${quillarc_app_id}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${quillarc_linux_dir}/quillarc.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)
+# Completions where bash-completion, zsh and fish look for those of installed programs.
+install(FILES ${quillarc_linux_dir}/completions/quillarc.bash
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME quillarc)
+install(FILES ${quillarc_linux_dir}/completions/_quillarc DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+install(FILES ${quillarc_linux_dir}/completions/quillarc.fish
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 install(FILES ${quillarc_generated_dir}/quillarc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${quillarc_generated_dir}/copyright ${quillarc_generated_dir}/changelog.gz
         DESTINATION ${quillarc_doc_dir})

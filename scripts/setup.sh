@@ -12,6 +12,7 @@ packages=(
     xvfb xauth libx11-dev
     xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
     dpkg-dev lintian appstream file libxml2-utils man-db
+    zsh fish
     g++-mingw-w64-x86-64 wine wine64
 )
 if [ "${1:-}" = "--fuzz" ]; then

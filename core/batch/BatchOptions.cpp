@@ -106,6 +106,9 @@ std::string usageText() {
            std::to_string(kMaxSeparatorCharacters) +
            "\n"
            "               characters, control characters left out)\n"
+           "  wordlist=FILE  passphrases from this word-list file (UTF-8, one word a\n"
+           "               line) instead of the settings' list; without count= one\n"
+           "               passphrase is printed\n"
            "  rules=TEXT   passwords that keep these password rules instead of the\n"
            "               settings' classes, e.g. \"minlength: 12; required: digit;\n"
            "               required: lower, upper; max-consecutive: 2\" (minlength,\n"
@@ -293,6 +296,12 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
                 return false;
             }
             countGiven = true;
+        } else if (key == "wordlist") {
+            if (value.empty()) {
+                error = message("wordlist= names a word-list file", key + "=");
+                return false;
+            }
+            result.wordListFile = value;
         } else if (key == "format") {
             static const std::pair<std::string_view, OutputFormat> kFormats[] = {
                 {"lines", OutputFormat::Lines}, {"nul", OutputFormat::Nul}, {"json", OutputFormat::Json}};
@@ -367,6 +376,10 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
                                       : "words=" + std::to_string(*result.words));
         return false;
     }
+    if (result.wordListFile && (result.length || result.rules)) {
+        error = message("wordlist= makes passphrases, not passwords", "wordlist=" + *result.wordListFile);
+        return false;
+    }
     if (result.rules && result.words) {
         error = message("rules= and site= make passwords, not passphrases",
                         "words=" + std::to_string(*result.words));
@@ -377,7 +390,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
                         "count=" + std::to_string(result.count));
         return false;
     }
-    if (!countGiven && (result.length || result.words || result.rules || result.bits))
+    if (!countGiven && (result.length || result.words || result.rules || result.bits || result.wordListFile))
         result.count = 1;
     request = result;
     return true;

@@ -78,10 +78,11 @@ struct BatchParameters {
 // The passwords a batch run prints: none unless count=, length= or words= asks for them.
 struct BatchRequest {
     std::uint32_t count = 0;
-    std::optional<std::int32_t> length;   // overrides the length of the settings
-    std::optional<std::int32_t> words;    // passphrases of this many words
-    std::optional<std::string> separator; // overrides the separator of the settings
-    bool entropy = false;                 // print the strength of the settings instead
+    std::optional<std::int32_t> length;      // overrides the length of the settings
+    std::optional<std::int32_t> words;       // passphrases of this many words
+    std::optional<std::string> separator;    // overrides the separator of the settings
+    std::optional<std::string> wordListFile; // passphrases from this word-list file
+    bool entropy = false;                    // print the strength of the settings instead
     // Passwords that keep these rules instead of the settings' classes (rules=).
     std::optional<PasswordRules> rules;
     // The smallest length, or number of words, whose strength reaches this many bits (bits=).

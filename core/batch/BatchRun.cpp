@@ -227,7 +227,11 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
                     std::string_view settingsFile, std::FILE* out, std::FILE* err) {
     if (request.rules)
         return runRulesRequest(request, *request.rules, switches, out, err);
-    const bool words = request.words || (!request.length && switches.useWords);
+    const bool words = request.words || request.wordListFile || (!request.length && switches.useWords);
+    if (request.wordListFile) {
+        settings.wordList = WordListChoice::File;
+        settings.wordListFile = *request.wordListFile;
+    }
     // The rules setting of a settings file stands for the classes, as in the window.
     RulesParseResult settingsRules;
     if (const std::optional<PasswordRules> rules = rulesOfSetting(settings, &settingsRules); rules && !words)

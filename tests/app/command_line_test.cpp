@@ -682,6 +682,20 @@ TEST_F(ProgramRun, JsonOutputParsesWithTheTextItsStrengthAndSettings) {
     EXPECT_EQ(run({"-batch", "format=xml"}).exitCode, 2);
 }
 
+TEST_F(ProgramRun, AWordListFileGivesThePassphrases) {
+    test::writeFile(work() / "words.txt", "11111 alpha\n11112 beta\ngamma\n");
+    const Result result = run({"-batch", "wordlist=words.txt", "words=4", "count=20"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 20u);
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::regex_match(line, std::regex("((alpha|beta|gamma)-){3}(alpha|beta|gamma)"))) << line;
+    const Result missing = run({"-batch", "wordlist=missing.txt"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
+    EXPECT_EQ(run({"-batch", "wordlist=words.txt", "length=8"}).exitCode, 2);
+}
+
 TEST_F(ProgramRun, NulOutputSplitsIntoThePasswords) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"-batch", "count=4", "words=3", "separator= ", "-0"},

@@ -158,6 +158,9 @@ usr/share/icons/hicolor/128x128/apps/quillarc.png
 usr/share/icons/hicolor/256x256/apps/quillarc.png
 usr/share/icons/hicolor/scalable/apps/quillarc.svg
 usr/share/man/man1/quillarc.1.gz
+usr/share/bash-completion/completions/quillarc
+usr/share/zsh/vendor-completions/_quillarc
+usr/share/fish/vendor_completions.d/quillarc.fish
 usr/share/doc/quillarc/copyright
 usr/share/doc/quillarc/changelog.gz
 LIST
