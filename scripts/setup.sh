@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config make
     qt6-base-dev libgl-dev qt6-translations-l10n
-    libsodium-dev libzxcvbn-dev
+    libzxcvbn-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-microhei
     xvfb xauth libx11-dev
@@ -31,7 +31,7 @@ if ! command -v apt-get >/dev/null 2>&1; then
     echo "This setup script installs packages on Debian and Ubuntu only." >&2
     echo "On other systems, install the equivalents of these packages by hand:" >&2
     echo "  ${packages[*]}" >&2
-    echo "(CMake 3.25 or newer, Ninja, a C++20 compiler, Qt 6 Widgets, libsodium, GoogleTest," >&2
+    echo "(CMake 3.25 or newer, Ninja, a C++20 compiler, Qt 6 Widgets, libzxcvbn, GoogleTest," >&2
     echo " GoogleMock and Google Benchmark), then run the make target again." >&2
     exit 1
 fi

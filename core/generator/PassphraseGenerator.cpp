@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <new>
-#include <sodium.h>
 #include <stdexcept>
 #include <utility>
 
@@ -174,7 +173,7 @@ void PassphraseGenerator::generate(std::string& out) {
     struct ClearIndices {
         std::uint32_t* indices;
         std::size_t used;
-        ~ClearIndices() { sodium_memzero(indices, used * sizeof(std::uint32_t)); }
+        ~ClearIndices() { eraseSecret(indices, used * sizeof(std::uint32_t)); }
     } clearIndices{indices.data(), count + 2};
     const WordForms& words = forms();
     random_.fillBelow(static_cast<std::uint32_t>(words.size()), indices.data(), count);

@@ -9,7 +9,6 @@
 #include <array>
 #include <limits>
 #include <new>
-#include <sodium.h>
 #include <stdexcept>
 
 namespace quillarc {
@@ -413,7 +412,7 @@ void PasswordGenerator::generate(std::string& Password) {
     struct ClearIndices {
         std::uint32_t* indices;
         std::size_t used;
-        ~ClearIndices() { sodium_memzero(indices, used * sizeof(std::uint32_t)); }
+        ~ClearIndices() { eraseSecret(indices, used * sizeof(std::uint32_t)); }
     } clearIndices{indices.data(), indicesUsed};
     for (int attempts = 0;;) {
         std::uint8_t satisfied = satisfiedAtStart_;

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sodium.h>
 #include <utility>
 
 // The system is read directly (readSystemRandom in RandomSource_unix.cpp and
-// RandomSource_win.cpp) rather than through libsodium's randombytes_buf: when the kernel
-// refuses getrandom() and /dev/urandom cannot be opened, libsodium aborts the process (in
-// sodium_init already), where the program has to tell the user and end in order. Only
-// sodium_memzero is used, which cannot fail.
+// RandomSource_win.cpp), so that a kernel that refuses getrandom() and a missing /dev/urandom
+// reach the program as a failure it can tell the user about and end in order.
 
 namespace quillarc {
 
@@ -25,11 +22,11 @@ SystemRandom::SystemRandom(SystemRead read) : read_(std::move(read)) {}
 SystemRandom::~SystemRandom() {
     // What is left in the block is randomness that passwords would have been drawn from; leave
     // none of it in freed memory.
-    sodium_memzero(block_.data(), sizeof(block_));
+    eraseSecret(block_.data(), sizeof(block_));
 }
 
 void SystemRandom::discardBlock() {
-    sodium_memzero(block_.data(), sizeof(block_));
+    eraseSecret(block_.data(), sizeof(block_));
     used_ = kBlockBytes;
     wiped_ = kBlockBytes;
 }

@@ -37,6 +37,11 @@ public:
 // offers none of them; it never aborts the process and never falls back on a weaker source.
 bool readSystemRandom(unsigned char* buffer, std::size_t size);
 
+// Overwrites memory that held secrets (drawn randomness, indices of a password) with zeros in a
+// way the compiler cannot drop as a store to memory that is not read again: explicit_bzero on
+// Unix, SecureZeroMemory on Windows.
+void eraseSecret(void* data, std::size_t size);
+
 // How a SystemRandom reads the system: fills the whole buffer, or gives false.
 using SystemRead = std::function<bool(unsigned char* buffer, std::size_t size)>;
 

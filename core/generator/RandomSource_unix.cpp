@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -63,6 +64,10 @@ bool readSystemRandom(unsigned char* buffer, std::size_t size) {
 #else
     return readUrandom(buffer, size);
 #endif
+}
+
+void eraseSecret(void* data, std::size_t size) {
+    explicit_bzero(data, size);
 }
 
 } // namespace quillarc

@@ -26,4 +26,8 @@ bool readSystemRandom(unsigned char* buffer, std::size_t size) {
     return readWindows(buffer, size);
 }
 
+void eraseSecret(void* data, std::size_t size) {
+    SecureZeroMemory(data, size);
+}
+
 } // namespace quillarc

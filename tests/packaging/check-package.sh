@@ -128,7 +128,7 @@ expect_field Architecture "$(dpkg --print-architecture)"
 expect_field Maintainer "Tevrano <support@tevrano.com>"
 expect_field Homepage https://www.tevrano.com/quillarc
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libsodium23 libstdc++6 libc6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
     [[ ", $depends" =~ ", $library (>= "[^\)]+")" ]] || fail "Depends lacks a versioned $library: $depends"
 done
 
