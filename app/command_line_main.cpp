@@ -74,8 +74,13 @@ int startWindowProgram(char* argv[]) {
     if (slash == std::string::npos)
         return quillarc::reportError(stderr, "quillarc: cannot find the program's own folder",
                                      quillarc::kExitFailure);
-    // Beside this program, so that both share the program folder where settings may be kept.
-    const std::string window = front.substr(0, slash + 1) + kWindowProgram;
+    // Beside this program in a build or a folder of its own; where it is installed, in the
+    // library-executables folder. Both share the front's folder as the program folder where
+    // settings may be kept.
+    const std::string folder = front.substr(0, slash + 1);
+    std::string window = folder + kWindowProgram;
+    if (access(window.c_str(), X_OK) != 0)
+        window = folder + QUILLARC_WINDOW_FOLDER + "/" + kWindowProgram;
     setenv(quillarc::kProgramFileVariable, front.c_str(), 1);
     // The command line goes on unchanged, the program's name included.
     execv(window.c_str(), argv);

@@ -7,12 +7,14 @@
 include(GNUInstallDirs)
 
 install(TARGETS quillarc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Where the program is two files, the window program lies beside the command-line front, which
-# looks for it there; both then share the program folder that settings may be kept in.
+# Where the program is two files, the window program is internal: people and scripts start the
+# command-line front, which finds it in the library-executables folder.
 set(quillarc_programs quillarc)
+set(quillarc_program_paths ${CMAKE_INSTALL_BINDIR}/quillarc)
 if(TARGET quillarc-window)
-    install(TARGETS quillarc-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS quillarc-window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillarc)
     list(APPEND quillarc_programs quillarc-window)
+    list(APPEND quillarc_program_paths ${CMAKE_INSTALL_LIBEXECDIR}/quillarc/quillarc-window)
 endif()
 
 if(NOT UNIX OR APPLE)
@@ -24,13 +26,14 @@ endif()
 foreach(quillarc_program IN LISTS quillarc_programs)
     target_link_options(${quillarc_program} PRIVATE LINKER:-z,now)
 endforeach()
-# A stripped install (install/strip, the package) also drops the compiler's notes, which
-# only make the program bigger.
-foreach(quillarc_program IN LISTS quillarc_programs)
+# A stripped install (install/strip, the package) also drops the compiler's identification
+# (.comment), which only makes the program bigger. The notes stay: the build ID is what ties
+# the program to its debugging symbols.
+foreach(quillarc_program_path IN LISTS quillarc_program_paths)
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${quillarc_program}\"
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${quillarc_program_path}\"
                             COMMAND_ERROR_IS_FATAL ANY)
         endif()")
 endforeach()

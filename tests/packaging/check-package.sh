@@ -58,12 +58,13 @@ dpkg-deb -x "$deb" "$work/root" || exit 1
 root=$work/root
 
 # --- The program in the package: stripped, and it runs and tells the package's version.
-# "quillarc" answers the command line itself; the window program beside it opens the window.
+# "quillarc" answers the command line itself; the internal window program, which it finds in
+# /usr/libexec/quillarc, opens the window.
 version=$(dpkg-deb -f "$deb" Version)
-for program in quillarc quillarc-window; do
-    case $(file -b "$root/usr/bin/$program") in
+for program in usr/bin/quillarc usr/libexec/quillarc/quillarc-window; do
+    case $(file -b "$root/$program") in
         *ELF*", stripped"*) ;;
-        *) fail "usr/bin/$program is not a stripped executable: $(file -b "$root/usr/bin/$program")" ;;
+        *) fail "$program is not a stripped executable: $(file -b "$root/$program")" ;;
     esac
 done
 run_program() {
@@ -89,7 +90,7 @@ chmod 700 "$work/runtime"
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
     XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$root/usr/bin/quillarc" >"$work/window.log" 2>&1 &
 window_pid=$!
-window_program=$(readlink -f "$root/usr/bin/quillarc-window")
+window_program=$(readlink -f "$root/usr/libexec/quillarc/quillarc-window")
 running=
 for _ in $(seq 300); do
     running=$(readlink "/proc/$window_pid/exe")
@@ -145,7 +146,7 @@ sh -n "$work/control/postrm" || fail "the postrm is not valid sh"
 # --- Contents: exactly these files, owned by root, with the usual modes.
 expected_files=$(sort <<LIST
 usr/bin/quillarc
-usr/bin/quillarc-window
+usr/libexec/quillarc/quillarc-window
 $desktop_file
 $metainfo_file
 $mime_file
@@ -175,7 +176,7 @@ while read -r mode owner _ _ _ path _; do
     [ "$owner" = root/root ] || fail "$path is owned by $owner"
     case $mode:$path in
         d*) wanted=drwxr-xr-x ;;
-        *:./usr/bin/quillarc | *:./usr/bin/quillarc-window) wanted=-rwxr-xr-x ;;
+        *:./usr/bin/quillarc | *:./usr/libexec/quillarc/quillarc-window) wanted=-rwxr-xr-x ;;
         *) wanted=-rw-r--r-- ;;
     esac
     [ "$mode" = "$wanted" ] || fail "$path has mode $mode, expected $wanted"
