@@ -4,7 +4,13 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build run test test-core test-sanitize package bench fuzz clean
+# Builds of the same sources give the same files: file dates inside them (the resource
+# compiler's, the package's) are the release date unless the caller sets SOURCE_DATE_EPOCH.
+RELEASE_DATE := $(shell sed -n 's|.*ProgCompilationDate = "\([0-9]*\)[/.-]\([0-9]*\)[/.-]\([0-9]*\)".*|\1-\2-\3|p' core/program/ProgramTexts.h)
+SOURCE_DATE_EPOCH ?= $(shell date -u -d "$(RELEASE_DATE) 00:00:00" +%s)
+export SOURCE_DATE_EPOCH
+
+.PHONY: all setup configure build run test test-core test-sanitize package reproducible bench fuzz clean
 
 all: build
 
@@ -39,6 +45,10 @@ test-core: setup
 # program (cmake/Packaging.cmake).
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Builds the package twice, in two fresh folders, and compares the two byte by byte.
+reproducible: setup
+	scripts/check-reproducible.sh
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (CMakePresets.json, preset "sanitize").

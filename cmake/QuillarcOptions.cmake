@@ -23,6 +23,13 @@ target_compile_definitions(quillarc_options INTERFACE
 if(NOT WIN32 AND NOT QUILLARC_SANITIZE AND NOT QUILLARC_FUZZ)
     target_compile_definitions(quillarc_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 endif()
+# Paths in the debug information and in assertion texts name the source tree as "." and the build
+# tree as "build", wherever they are: two builds of the same sources in two folders give the same
+# programs, build IDs included.
+if(NOT MSVC)
+    target_compile_options(quillarc_options INTERFACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+                                                      "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+endif()
 # One include root for the whole tree: every include names its path from the top
 # ("core/storage/IniDocument.h"), so a reader sees the layer of what is included.
 target_include_directories(quillarc_options INTERFACE ${CMAKE_CURRENT_LIST_DIR}/..)
