@@ -150,30 +150,32 @@ printf '\nquillarc -batch words=6 count=%d: %s s, %d passphrases/s (target >= 10
     "$phrase_time" "$(rate "$count" "$phrase_time")"
 
 # One password per call, as provisioning scripts and shell aliases make them: the whole start of
-# the program counts. Median wall time of SINGLE_RUNS calls each, and the peak memory of one call.
-single_runs=${SINGLE_RUNS:-20}
-median_seconds() {
-    local times=()
-    for ((i = 0; i < single_runs; i++)); do
-        times+=("$(seconds "$@")")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+# the program counts. hyperfine runs each call itself, without a shell and without an env or date
+# process around it (-N), SINGLE_RUNS times (default 60) after warm-up, both programs in the same
+# run; the environment is set once for the whole hyperfine run instead of through env per call.
+single_runs=${SINGLE_RUNS:-60}
 # Peak resident memory of one run in MB.
 peak_mb() {
     /usr/bin/time -f '%M' -o "$work/peak.txt" "$@" >/dev/null
     awk '{ printf "%.1f", $1 / 1024 }' "$work/peak.txt"
 }
-one_program=$(median_seconds program_batch 1 16)
-one_pwgen=$(median_seconds pwgen_batch 1 16)
-one_version=$(median_seconds "${program_env[@]}" "$program" --version)
-printf '\nOne password of 16 characters per call, median of %d calls:\n' "$single_runs"
-printf '  quillarc -batch count=1 length=16  %8.4f s  %s MB peak  (%.2fx pwgen, target <= 1.5x)\n' \
-    "$one_program" "$(peak_mb "${program_env[@]}" "$program" -batch count=1 length=16)" "$(awk -v a="$one_program" -v b="$one_pwgen" 'BEGIN { print a / b }')"
-printf '  quillarc --version                 %8.4f s  %s MB peak  (%.2fx pwgen, target <= 1.5x)\n' \
-    "$one_version" "$(peak_mb "${program_env[@]}" "$program" --version)" \
-    "$(awk -v a="$one_version" -v b="$one_pwgen" 'BEGIN { print a / b }')"
-printf '  pwgen -1 -s -y 16 1                %8.4f s  %s MB peak\n' "$one_pwgen" "$(peak_mb pwgen -1 -s -y 16 1)"
+if ! command -v hyperfine >/dev/null; then
+    sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo=sudo
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q hyperfine >&2
+fi
+printf '\nOne password of 16 characters per call (hyperfine -N, %d runs each, in one run):\n' "$single_runs"
+HOME="$work" XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share" XDG_CACHE_HOME="$work/.cache" \
+    XDG_RUNTIME_DIR="$work" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    hyperfine -N --warmup 10 --runs "$single_runs" --export-json "$work/single.json" --style basic \
+    "$program -batch count=1 length=16" "$program --version" "pwgen -1 -s -y 16 1" >&2
+awk -v RS='"command"' 'NR > 1 { match($0, /"median": *[0-9.e-]+/); m = substr($0, RSTART, RLENGTH);
+        sub(/.*: */, "", m); median[NR - 1] = m }
+    END { printf "  quillarc -batch count=1 length=16  %8.5f s  (%.2fx pwgen, target <= 1.0x)\n", median[1], median[1] / median[3];
+          printf "  quillarc --version                 %8.5f s  (%.2fx pwgen)\n", median[2], median[2] / median[3];
+          printf "  pwgen -1 -s -y 16 1                %8.5f s\n", median[3] }' "$work/single.json"
+printf '  peak memory: quillarc -batch count=1 length=16 %s MB, pwgen %s MB (target <= 2 MB)\n' \
+    "$(peak_mb "${program_env[@]}" "$program" -batch count=1 length=16)" "$(peak_mb pwgen -1 -s -y 16 1)"
 
 # A settings file whose lower-case set is LARGE_SET_MB megabytes: two passwords from it. The pool
 # is built once from the whole set, so this shows what building it costs in time and memory.
