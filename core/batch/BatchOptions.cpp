@@ -4,16 +4,21 @@
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/SiteRules.h"
+#include "core/language/LanguageData.h"
+#include "core/language/Languages.h"
 #include "core/program/CommandLine.h"
 #include "core/program/ProgramIdentity.h"
 #include "core/program/ProgramTexts.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string_view>
 #include <utility>
+
+QUILLARC_OFFERED_TEXTS(kHelpTexts)
 
 namespace quillarc {
 
@@ -72,73 +77,43 @@ EarlyAction earlyAction(const std::vector<std::string>& arguments) {
     return EarlyAction::Start;
 }
 
-std::string usageText() {
-    const std::string maxCount = std::to_string(kMaxBatchCount);
-    const std::string maxLength = std::to_string(PasswordGenerator::kMaxPasswordLength);
-    const std::string maxWords = std::to_string(PassphraseGenerator::kMaxWords);
-    return "Usage: quillarc [FILE.qks...]\n"
-           "       quillarc -batch [FILE.qks...] [count=N] [length=N | words=N [separator=TEXT]]\n"
-           "       quillarc -batch [FILE.qks...] [count=N] [length=N] rules=TEXT | site=DOMAIN\n"
-           "       quillarc -batch [FILE.qks...] [count=N] bits=N [rules=TEXT | site=DOMAIN]\n"
-           "       quillarc --entropy [FILE.qks...] [length=N | words=N] [rules=TEXT | site=DOMAIN]\n"
-           "       quillarc --rules DOMAIN\n"
-           "\n"
-           "Makes random passwords. Without -batch the program opens its window.\n"
-           "\n"
-           "  -h, --help     show this help and end\n"
-           "  -V, --version  show the version and end\n"
-           "  -batch, -cl  batch mode: no window; load the settings files and end, or\n"
-           "               print passwords when count= or length= is given\n"
-           "  FILE.qks     a settings file saved by the program; several apply in order,\n"
-           "               a later one overriding what an earlier one set\n"
-           "  count=N      print N passwords, one per line (0 to " +
-           maxCount +
-           ")\n"
-           "  length=N     password length (1 to " +
-           maxLength +
-           ") instead of the settings' length;\n"
-           "               without count= one password is printed\n"
-           "  words=N      passphrases of N words (1 to " +
-           maxWords +
-           ") instead of passwords;\n"
-           "               without count= one passphrase is printed\n"
-           "  separator=TEXT  the text between the words (may be empty; at most " +
-           std::to_string(kMaxSeparatorCharacters) +
-           "\n"
-           "               characters, control characters left out)\n"
-           "  wordlist=FILE  passphrases from this word-list file (UTF-8, one word a\n"
-           "               line) instead of the settings' list; without count= one\n"
-           "               passphrase is printed\n"
-           "  rules=TEXT   passwords that keep these password rules instead of the\n"
-           "               settings' classes, e.g. \"minlength: 12; required: digit;\n"
-           "               required: lower, upper; max-consecutive: 2\" (minlength,\n"
-           "               maxlength, max-consecutive, required, allowed); the length\n"
-           "               moves within minlength and maxlength; without count= one\n"
-           "               password is printed\n"
-           "  bits=N       the shortest password, or the fewest words, whose strength is\n"
-           "               at least N bits (1 to " +
-           std::to_string(kMaxTargetBits) +
-           ") under the settings or rules;\n"
-           "               without count= one is printed\n"
-           "  site=DOMAIN  the same with the rules the built-in list knows for a site\n"
-           "               (example.com, or an address such as https://www.example.com/login)\n"
-           "  format=json  one JSON object a line for each password: {\"password\": the text,\n"
-           "               \"bits\": its strength, \"exact\": false where that is an upper\n"
-           "               bound, \"settings\": {\"kind\", \"length\" or \"words\", ...}}\n"
-           "  format=nul, -0  each password followed by a NUL byte instead of a line break,\n"
-           "               for xargs -0 (format=lines is the default)\n"
-           "  --rules DOMAIN  print the rules the built-in list knows for a site and end\n"
-           "  --entropy    print the strength of the settings in bits, exactly as the\n"
-           "               generator draws (one figure with two decimals), and end;\n"
-           "               where the words of a passphrase can run together (no\n"
-           "               separator, or one that words contain) two draws can give one\n"
-           "               text, and the figure is an upper bound written <=N.NN\n"
-           "\n"
-           "Batch mode takes the character classes and sets, or the passphrase options,\n"
-           "from the settings files, or the built-in defaults without any, and writes\n"
-           "nothing to disk.\n"
-           "Exit status: 0 on success, 1 when the passwords cannot be made or written,\n"
-           "2 for a command line the program cannot follow.\n";
+std::string usageText(int languageNumber) {
+    std::string_view text = textsOfLanguage(kHelpTexts, languageNumber);
+    if (text.empty())
+        text = textsOfLanguage(kHelpTexts, kLanguageEnglish);
+    std::string usage(text);
+    const std::pair<std::string_view, std::string> limits[] = {
+        {"%COUNT%", std::to_string(kMaxBatchCount)},
+        {"%LENGTH%", std::to_string(PasswordGenerator::kMaxPasswordLength)},
+        {"%WORDS%", std::to_string(PassphraseGenerator::kMaxWords)},
+        {"%SEPARATOR%", std::to_string(kMaxSeparatorCharacters)},
+        {"%BITS%", std::to_string(kMaxTargetBits)},
+    };
+    for (const auto& [placeholder, value] : limits) {
+        if (const std::size_t at = usage.find(placeholder); at != std::string::npos)
+            usage.replace(at, placeholder.size(), value);
+    }
+    return usage;
+}
+
+int commandLineLanguage(const std::function<const char*(const char*)>& environment) {
+    const std::string stored = readStoredLanguage(kProgramIdentity.name);
+    // The first name that is set; LANGUAGE lists several, the first counts.
+    std::string identifier;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = environment(name);
+        if (value != nullptr && *value != '\0') {
+            identifier = value;
+            break;
+        }
+    }
+    identifier = identifier.substr(0, identifier.find(':'));
+    // "de_DE.UTF-8@euro" is de_DE; C and POSIX are no language.
+    identifier = identifier.substr(0, identifier.find_first_of(".@"));
+    if (identifier == "C" || identifier == "POSIX")
+        identifier.clear();
+    const std::string fallback = identifier.substr(0, identifier.find('_'));
+    return chooseStartLanguageNumber(stored, identifier, fallback, programLanguages());
 }
 
 std::string versionText(std::string_view programName, std::string_view version) {
@@ -178,7 +153,7 @@ std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, 
     case EarlyAction::PrintSiteRules:
         return printSiteRules(arguments, out, err);
     case EarlyAction::PrintUsage:
-        return print(usageText());
+        return print(usageText(commandLineLanguage([](const char* name) { return std::getenv(name); })));
     case EarlyAction::PrintVersion:
         return print(versionText("Quillarc", versionFromDate(kProgCompilationDate)));
     case EarlyAction::Start:

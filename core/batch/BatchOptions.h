@@ -31,8 +31,14 @@ inline constexpr std::uint32_t kMaxBatchCount = 1'000'000'000;
 enum class EarlyAction { Start, PrintUsage, PrintVersion, PrintSiteRules };
 EarlyAction earlyAction(const std::vector<std::string>& arguments);
 
-// The --help text; English, like the command-line conventions it follows. Ends in a line break.
-std::string usageText();
+// The --help text in the language of that number (English for a language without a text of
+// its own), with the program's limits filled in. Ends in a line break.
+std::string usageText(int languageNumber = 0);
+
+// The language of the command line's texts, as the window would start in: the one lang.cfg
+// names, else the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set (English for C or
+// POSIX). environment reads a variable (nullptr when it is not set).
+int commandLineLanguage(const std::function<const char*(const char*)>& environment);
 // The program's name and version on one line, as the information dialog names them.
 std::string versionText(std::string_view programName, std::string_view version);
 // Asks for the rules text of a known site: "--rules example.com".

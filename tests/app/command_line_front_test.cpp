@@ -121,6 +121,18 @@ TEST_F(Front, TheCommandLineLoadsNoLibraryOfTheToolkit) {
 }
 
 // On Linux a file name is bytes; one in another encoding than UTF-8 loads all the same.
+// --help speaks the user's language, as the window does.
+TEST_F(Front, HelpFollowsTheLanguageOfTheLocale) {
+    const Result english = run({"--help"}, {"LANG=C.UTF-8"});
+    const Result german = run({"--help"}, {"LANGUAGE=de", "LANG=C.UTF-8"});
+    ASSERT_EQ(english.exitCode, 0);
+    ASSERT_EQ(german.exitCode, 0);
+    EXPECT_EQ(english.out.rfind("Usage: quillarc", 0), 0u) << english.out;
+    EXPECT_NE(german.out, english.out);
+    EXPECT_EQ(german.out.find("Usage:"), std::string::npos) << german.out;
+    EXPECT_NE(german.out.find("  count=N"), std::string::npos) << german.out;
+}
+
 TEST_F(Front, ASettingsFileLoadsByTheBytesOfItsName) {
     const std::string name = "caf\xE9.qks";
     test::writeFile(work() / fs::path(name), kSevens);
