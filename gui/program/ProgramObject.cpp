@@ -474,8 +474,8 @@ bool ProgramObject::SettingsGetCheckBoxValue(int item, bool fallback) const {
     return settings_->model().GetItemChecked(item, fallback);
 }
 
-void ProgramObject::AddInfoCredit(int stringId, const QString& argument) {
-    infoDialog_->Credits.emplace_back(stringId, argument);
+void ProgramObject::AddInfoCredit(int stringId, const QString& argument, const QString& licenceAddress) {
+    infoDialog_->Credits.push_back({stringId, argument, licenceAddress});
 }
 
 void ProgramObject::SetInfoDescription(const QVariant& first, const QVariant& second, const QVariant& third,

@@ -149,7 +149,7 @@ public:
     std::string SettingsGetCustomInputText(int item, std::string_view fallback) const;
     bool SettingsGetCheckBoxValue(int item, bool fallback) const;
     // Adds a credit to the information dialog's copyright page (see InformationDialog::Credits).
-    void AddInfoCredit(int stringId, const QString& argument);
+    void AddInfoCredit(int stringId, const QString& argument, const QString& licenceAddress = {});
     void SetInfoDescription(const QVariant& first, const QVariant& second, const QVariant& third,
                             const QVariant& fourth);
     // The paragraphs of the information dialog's introduction page, as string IDs.

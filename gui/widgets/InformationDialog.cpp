@@ -184,8 +184,12 @@ QString InformationDialog::pageMarkup(int pageId) const {
         text += heading(uiText(676)) + uiText(759) + QStringLiteral("<p>") + QStringLiteral("© ") + ProgYear +
                 QLatin1Char('-') + ProgCompilationYear + QStringLiteral(" Tevrano<br>") + uiText(760) +
                 QLatin1Char(' ') + ProgVersion;
-        for (const auto& [id, argument] : Credits)
-            text += QStringLiteral("<p>") + uiText(id).replace(QStringLiteral("%1"), argument);
+        for (const Credit& credit : Credits) {
+            text += QStringLiteral("<p>") +
+                    uiText(credit.stringId).replace(QStringLiteral("%1"), credit.argument);
+            if (!credit.licenceAddress.isEmpty())
+                text += QLatin1Char(' ') + link(credit.licenceAddress);
+        }
         if (!infoThanks_.isEmpty())
             text += QStringLiteral("<p>") + heading(uiText(644)) + infoThanks_.join(QStringLiteral("<br>"));
         break;

@@ -59,8 +59,14 @@ public:
     QString URLSiteName;
     std::vector<int> HelpTexts;
     // Credits shown on the copyright page after the program's own, each a string ID whose %1
-    // becomes the given text (a name, which is not translated).
-    std::vector<std::pair<int, QString>> Credits;
+    // becomes the given text (a name, which is not translated), followed by the address of the
+    // licence it names as a link (none when empty).
+    struct Credit {
+        int stringId = 0;
+        QString argument;
+        QString licenceAddress;
+    };
+    std::vector<Credit> Credits;
 
     const QStringList& InfoThanks() const { return infoThanks_; }
     void setInfoThanks(const QStringList& lines) { infoThanks_ = lines; }

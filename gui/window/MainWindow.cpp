@@ -658,9 +658,11 @@ void MainWindow::FormCreate(const QStringList& arguments) {
     programObject->StartProgram(arguments);
     programObject->SetInfoDescription(7, 8, 9, 10);
     // The built-in word lists are published under a licence that asks for their authors' names.
-    programObject->AddInfoCredit(kStringIdWordListCredits, QStringLiteral("Uli Fouquet"));
+    programObject->AddInfoCredit(kStringIdWordListCredits, QStringLiteral("Uli Fouquet"),
+                                 QStringLiteral("creativecommons.org/licenses/by/3.0/"));
     // So does the list of sites' password rules (MIT licence), which the program carries too.
-    programObject->AddInfoCredit(kStringIdSiteRulesCredits, QString());
+    programObject->AddInfoCredit(kStringIdSiteRulesCredits, QString(),
+                                 QStringLiteral("opensource.org/licenses/MIT"));
     SetLanguage(programObject->Language());
     bt_create->setFocus();
 }

@@ -250,9 +250,12 @@ TEST_F(InfoDialogTest, LicencePageEndsWithTheVersionLineOrTheCredits) {
                                     QStringLiteral("</b><p2>first<br>second")));
 
     // Credits come between the two, each a text of the table.
-    dialog.Credits = {{693, QString()}, {640, QString()}};
+    // A credit that names a licence links its address.
+    dialog.Credits = {{693, QString(), QString()},
+                      {640, QString(), QStringLiteral("opensource.org/licenses/MIT")}};
     EXPECT_TRUE(dialog.pageMarkup(5005).endsWith(
         QStringLiteral("Version 20.2.24<p>") + uiText(693) + QStringLiteral("<p>") + uiText(640) +
+        QStringLiteral(" <a=opensource.org/licenses/MIT>opensource.org/licenses/MIT</a>") +
         QStringLiteral("<p><b>") + uiText(644) + QStringLiteral("</b><p2>first<br>second")));
 }
 

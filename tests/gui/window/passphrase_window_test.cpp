@@ -476,8 +476,10 @@ TEST_F(PassphraseWindowTest, TheRulesOfTheSettingsHoldOrAreReported) {
 TEST_F(PassphraseWindowTest, TheInformationDialogCreditsTheWordListsInTheLanguage) {
     const QString credit = prog->programObject->infoDialog().pageMarkup(5005);
     EXPECT_TRUE(credit.contains(QStringLiteral("EFF Large Wordlist")));
-    EXPECT_TRUE(credit.contains(QStringLiteral("the German list is by Uli Fouquet.")))
+    EXPECT_TRUE(credit.contains(QStringLiteral("the German list is by Uli Fouquet. "
+                                               "<a=creativecommons.org/licenses/by/3.0/>")))
         << credit.toStdString();
+    EXPECT_TRUE(credit.contains(QStringLiteral("<a=opensource.org/licenses/MIT>"))) << credit.toStdString();
     EXPECT_TRUE(
         credit.contains(QStringLiteral("copyright 2020–2026 Apple Inc., published under the MIT licence")))
         << credit.toStdString();
