@@ -1,6 +1,7 @@
 #include "gui/widgets/WindowAccessKeys.h"
 
 #include "gui/layout/AccessKeys.h"
+#include "gui/layout/CustomControls.h"
 #include "gui/widgets/MultiLineButtons.h"
 
 #include <QAbstractButton>
@@ -180,13 +181,7 @@ QStringList captionsWithKeys(const QStringList& captions) {
 }
 
 QString visibleCaption(const QString& keyed) {
-    QString shown;
-    for (qsizetype i = 0; i < keyed.size(); ++i) {
-        if (keyed[i] == QLatin1Char('&') && i + 1 < keyed.size())
-            ++i;
-        shown += keyed[i];
-    }
-    return shown;
+    return QString::fromStdString(withoutMnemonics(keyed.toStdString()));
 }
 
 QString captionWithoutKey(const QString& shown) {
