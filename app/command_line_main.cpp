@@ -8,7 +8,10 @@
 #include "core/generator/RandomSource.h"
 #include "core/platform/CoreDumps.h"
 #include "core/platform/ProgramFile.h"
+#include "core/program/ProgramIdentity.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <malloc.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -35,15 +39,33 @@ std::string ownProgramFile() {
     return path;
 }
 
+constexpr const char* kWordListOption = "wordlist=";
+
 // Files named on the command line that are this large in all (a character set of many
 // megabytes, say) make the program ask for large memory pages, see below.
 constexpr off_t kLargeInput = off_t{8} << 20;
 
+// Only settings files and word lists are read: any other file on the command line is refused
+// unread, and a run that names none asks the file system nothing here.
+bool mayBeRead(std::string_view argument) {
+    const std::string_view extension = quillarc::kProgramIdentity.settingsExtension;
+    if (argument.size() <= extension.size() || argument[argument.size() - extension.size() - 1] != '.')
+        return argument.rfind(kWordListOption, 0) == 0;
+    const std::string_view end = argument.substr(argument.size() - extension.size());
+    return std::equal(end.begin(), end.end(), extension.begin(), extension.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 bool namesLargeFiles(const std::vector<std::string>& arguments) {
     off_t total = 0;
     for (const std::string& argument : arguments) {
+        if (!mayBeRead(argument))
+            continue;
+        const char* path = argument.c_str();
+        if (argument.rfind(kWordListOption, 0) == 0)
+            path += std::strlen(kWordListOption);
         struct stat info {};
-        if (::stat(argument.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (::stat(path, &info) == 0 && S_ISREG(info.st_mode))
             total += info.st_size;
     }
     return total >= kLargeInput;

@@ -18,6 +18,11 @@ target_compile_definitions(quillarc_options INTERFACE
     QT_NO_FOREACH
     QT_USE_QSTRINGBUILDER
     QT_STRICT_ITERATORS)
+# A function or a table in a section of its own, so that a program's link can leave out those it
+# never uses (the command line does, see app/CMakeLists.txt).
+if(NOT MSVC)
+    target_compile_options(quillarc_options INTERFACE -ffunction-sections -fdata-sections)
+endif()
 # Checked variants of the C library's string and memory functions in optimised Linux builds (the
 # sanitizer builds check more than that themselves and do not combine well with it).
 if(NOT WIN32 AND NOT QUILLARC_SANITIZE AND NOT QUILLARC_FUZZ)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -167,27 +168,33 @@ bool isBatchStart(const std::vector<std::string>& arguments) {
 }
 
 std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& arguments, bool x11) {
+    // Plain arrays rather than sets: a handful of names each, read once per argument of a run
+    // whose whole start is counted in microseconds.
+    const auto isOneOf = [](std::string_view option, std::span<const std::string_view> names) {
+        return std::find(names.begin(), names.end(), option) != names.end();
+    };
     // Options whose value follows; the toolkit drops them, and their value when there is one.
-    static const std::set<std::string_view> kTakenWithValue = {
+    static constexpr std::string_view kTakenWithValue[] = {
         "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",
         "-qwindowgeometry", "-qwindowtitle",       "-qwindowicon"};
     // Options whose value follows, dropped only when the value is there too.
-    static const std::set<std::string_view> kTakenWhenValued = {"-style", "-stylesheet", "-session"};
-    static const std::set<std::string_view> kX11TakenWithValue = {"-geometry", "-title", "-icon"};
-    static const std::set<std::string_view> kX11TakenWhenValued = {"-display", "-name"};
-    static const std::set<std::string_view> kFlags = {"-reverse", "-widgetcount", "-testability", "-qdevel"};
+    static constexpr std::string_view kTakenWhenValued[] = {"-style", "-stylesheet", "-session"};
+    static constexpr std::string_view kX11TakenWithValue[] = {"-geometry", "-title", "-icon"};
+    static constexpr std::string_view kX11TakenWhenValued[] = {"-display", "-name"};
+    static constexpr std::string_view kFlags[] = {"-reverse", "-widgetcount", "-testability", "-qdevel"};
     std::vector<std::string> kept;
+    kept.reserve(arguments.size());
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view option = arguments[i];
         if (option.size() > 2 && option.substr(0, 2) == "--")
             option.remove_prefix(1);
         const bool valueFollows = i + 1 < arguments.size();
-        if (kTakenWithValue.count(option) || (x11 && kX11TakenWithValue.count(option))) {
+        if (isOneOf(option, kTakenWithValue) || (x11 && isOneOf(option, kX11TakenWithValue))) {
             ++i;
-        } else if ((kTakenWhenValued.count(option) || (x11 && kX11TakenWhenValued.count(option))) &&
+        } else if ((isOneOf(option, kTakenWhenValued) || (x11 && isOneOf(option, kX11TakenWhenValued))) &&
                    valueFollows) {
             ++i;
-        } else if (!kFlags.count(option) && option.rfind("-style=", 0) != 0 &&
+        } else if (!isOneOf(option, kFlags) && option.rfind("-style=", 0) != 0 &&
                    option.rfind("-stylesheet=", 0) != 0 && option.rfind("-qmljsdebugger=", 0) != 0) {
             kept.push_back(arguments[i]);
         }

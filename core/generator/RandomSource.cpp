@@ -22,13 +22,14 @@ SystemRandom::SystemRandom(SystemRead read) : read_(std::move(read)) {}
 SystemRandom::~SystemRandom() {
     // What is left in the block is randomness that passwords would have been drawn from; leave
     // none of it in freed memory.
-    eraseSecret(block_.data(), sizeof(block_));
+    eraseSecret(block_.data(), filled_);
 }
 
 void SystemRandom::discardBlock() {
-    eraseSecret(block_.data(), sizeof(block_));
-    used_ = kBlockBytes;
-    wiped_ = kBlockBytes;
+    eraseSecret(block_.data(), filled_);
+    filled_ = 0;
+    used_ = 0;
+    wiped_ = 0;
 }
 
 // Clearing the bytes once they are handed out keeps only not-yet-used randomness in the block,
@@ -42,11 +43,15 @@ void SystemRandom::wipeUsed() {
 }
 
 bool SystemRandom::tryRefill() {
-    if (!read_(block_.data(), block_.size())) {
+    // The read may overwrite all of it, and may break off midway.
+    filled_ = std::max(filled_, nextRead_);
+    if (!read_(block_.data(), nextRead_)) {
         // A block that was filled only in part must not be drawn from.
         discardBlock();
         return false;
     }
+    filled_ = nextRead_;
+    nextRead_ = std::min(2 * nextRead_, kBlockBytes);
     used_ = 0;
     wiped_ = 0;
     return true;
@@ -58,7 +63,7 @@ void SystemRandom::refill() {
 }
 
 bool SystemRandom::ready() {
-    return used_ < block_.size() || tryRefill();
+    return used_ < filled_ || tryRefill();
 }
 
 void SystemRandom::setRead(SystemRead read) {
@@ -67,7 +72,7 @@ void SystemRandom::setRead(SystemRead read) {
 }
 
 template <typename Word> Word SystemRandom::next() {
-    if (block_.size() - used_ < sizeof(Word)) {
+    if (filled_ - used_ < sizeof(Word)) {
         // The rest of the block is too short for a word: it is not drawn from, and the refill
         // overwrites all of it.
         refill();

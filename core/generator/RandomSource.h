@@ -74,9 +74,14 @@ public:
     // Reads through another function from now on, dropping what was read ahead (tests).
     void setRead(SystemRead read);
 
-    // Bytes asked of the system at a time: a million passwords of 16 characters take about
-    // 250 reads, so the system call is a small part of the cost of a password.
+    // Bytes asked of the system at a time once a run draws many: a million passwords of 16
+    // characters take about 250 reads, so the system call is a small part of the cost of a
+    // password.
     static constexpr std::size_t kBlockBytes = 64 * 1024;
+    // The first read is small and each later one twice the one before, up to kBlockBytes: a
+    // run that makes one password asks the system for, and later clears, half a kilobyte
+    // instead of 64 KiB, which would cost it more than the password itself.
+    static constexpr std::size_t kFirstReadBytes = 512;
 
 private:
     template <typename Word> Word next();
@@ -87,9 +92,14 @@ private:
     void wipeUsed();
 
     SystemRead read_;
-    std::array<unsigned char, kBlockBytes> block_{};
-    std::size_t used_ = kBlockBytes;
-    std::size_t wiped_ = kBlockBytes; // the bytes before it that were handed out are cleared
+    // Not cleared when made: only the first filled_ bytes are ever read, and they come from
+    // the system. Left alone, the process-wide source's block stays untouched zero pages
+    // beyond what a run draws.
+    std::array<unsigned char, kBlockBytes> block_;
+    std::size_t filled_ = 0;
+    std::size_t used_ = 0;
+    std::size_t wiped_ = 0; // the bytes before it that were handed out are cleared
+    std::size_t nextRead_ = kFirstReadBytes;
 };
 
 // Makes the process-wide source and checks that the system offers randomness. Called once by

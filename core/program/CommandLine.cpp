@@ -40,15 +40,18 @@ SortedCommandLine sortCommandLine(const std::vector<std::string>& arguments, Set
         return loaded;
     };
     for (const std::string& argument : arguments) {
+        // One look at the file system per argument: what it is tells folder and file apart.
         std::error_code error;
-        const std::filesystem::path path = utf8Path(argument);
+        const std::filesystem::file_status status = hasSettingsFileSuffix(argument, model) || argument.empty()
+                                                        ? std::filesystem::file_status()
+                                                        : std::filesystem::status(utf8Path(argument), error);
         if (hasSettingsFileSuffix(argument, model)) {
             const std::optional<bool> atStart = loadedAtStart(argument);
             if (!(atStart ? *atStart : model.LoadSettings(argument, false)))
                 sorted.settingsFilesNotLoaded.push_back(argument);
-        } else if (!argument.empty() && std::filesystem::is_directory(path, error)) {
+        } else if (std::filesystem::is_directory(status)) {
             sorted.folders.push_back(argument);
-        } else if (!argument.empty() && std::filesystem::exists(path, error)) {
+        } else if (std::filesystem::exists(status)) {
             sorted.files.push_back(argument);
         } else if (argument == "-batch" || argument == "-cl") {
             // Read at the start already.

@@ -120,6 +120,41 @@ TEST_F(Front, TheCommandLineLoadsNoLibraryOfTheToolkit) {
     }
 }
 
+// Every library the loader maps costs a one-password run about as much as making the password:
+// the math library comes in only for the runs that compute a strength, whose figures are then
+// those of the system's own libm.
+TEST_F(Front, OnlyAStrengthLoadsTheMathLibrary) {
+#ifdef QUILLARC_SHARED_CXX_RUNTIME
+    GTEST_SKIP() << "the shared C++ runtime of this build needs the math library itself";
+#endif
+    struct Case {
+        std::vector<std::string> arguments;
+        bool math;
+        std::string out; // the start of standard output
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, false, "Quillarc "},
+        {{"-batch", "count=1", "length=16"}, false, ""},
+        {{"-batch", "--entropy"}, true, "63.10\n"},
+        {{"-batch", "count=1", "format=json"}, true, "{\"password\":"},
+        {{"-batch", "bits=80", "--entropy"}, true, "82.51\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.arguments.back());
+        const fs::path log = root.path() / "loader";
+        fs::remove_all(log);
+        fs::create_directories(log);
+        const Result result = run(test.arguments, {"LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + (log / "libs").string()});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.rfind(test.out, 0), 0u) << result.out;
+        std::string loaded;
+        for (const fs::directory_entry& entry : fs::directory_iterator(log))
+            loaded += test::readFile(entry.path());
+        EXPECT_NE(loaded.find("calling init: "), std::string::npos) << "the loader wrote no log";
+        EXPECT_EQ(loaded.find("/libm.so.6\n") != std::string::npos, test.math) << loaded;
+    }
+}
+
 // On Linux a file name is bytes; one in another encoding than UTF-8 loads all the same.
 // --help speaks the user's language, as the window does.
 TEST_F(Front, HelpFollowsTheLanguageOfTheLocale) {

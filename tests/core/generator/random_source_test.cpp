@@ -1,6 +1,7 @@
 #include "core/generator/RandomSource.h"
 #include "tests/core/generator/ChiSquare.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -100,8 +101,10 @@ TEST(SystemRandomBlocks, SeparateSourcesDrawDifferentWords) {
 }
 
 // A read per few thousand bytes would make the system call the larger part of the cost of a
-// batch; and an index below 256 needs one random byte, not a whole word.
-TEST(SystemRandomBlocks, ReadsLargeBlocksAndSpendsOneByteOnASmallIndex) {
+// batch, and 64 KiB read and cleared for one password the larger part of a one-password run:
+// the reads start small and double up to the block size. An index below 256 needs one random
+// byte, not a whole word.
+TEST(SystemRandomBlocks, ReadsGrowingBlocksAndSpendsOneByteOnASmallIndex) {
     std::vector<std::size_t> reads;
     SystemRandom random([&reads](unsigned char* buffer, std::size_t size) {
         reads.push_back(size);
@@ -110,12 +113,21 @@ TEST(SystemRandomBlocks, ReadsLargeBlocksAndSpendsOneByteOnASmallIndex) {
         }
         return true;
     });
-    constexpr std::size_t kDraws = 64 * 1024;
+    constexpr std::size_t kDraws = 4 * SystemRandom::kBlockBytes;
     for (std::size_t i = 0; i < kDraws; ++i) {
         ASSERT_EQ(random.below(256), i % 256) << "draw " << i;
     }
-    ASSERT_EQ(reads.size(), 1u);
-    EXPECT_GE(reads.front(), kDraws);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.front(), SystemRandom::kFirstReadBytes);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        total += reads[i];
+        if (i > 0) {
+            EXPECT_EQ(reads[i], std::min(2 * reads[i - 1], SystemRandom::kBlockBytes)) << "read " << i;
+        }
+    }
+    EXPECT_EQ(reads.back(), SystemRandom::kBlockBytes);
+    EXPECT_LT(total, kDraws + SystemRandom::kBlockBytes) << "more than a byte per index";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,6 +138,7 @@ TEST(SystemRandomBlocks, ReadsLargeBlocksAndSpendsOneByteOnASmallIndex) {
 struct BreakingRead {
     int blocks;
     int* reads;
+    std::size_t* delivered = nullptr; // bytes of the reads that succeeded
     bool operator()(unsigned char* buffer, std::size_t size) const {
         ++*reads;
         if (*reads > blocks) {
@@ -133,6 +146,8 @@ struct BreakingRead {
             return false;
         }
         std::memset(buffer, 0x5A, size);
+        if (delivered)
+            *delivered += size;
         return true;
     }
 };
@@ -140,9 +155,10 @@ struct BreakingRead {
 TEST(SystemRandomFailure, ThrowsInsteadOfDrawingFromAFailedRead) {
     for (const int blocks : {0, 2}) {
         int reads = 0;
-        SystemRandom random(BreakingRead{blocks, &reads});
-        // One 32-bit word takes four bytes of a block.
-        for (std::size_t word = 0; word < static_cast<std::size_t>(blocks) * SystemRandom::kBlockBytes / 4; ++word) {
+        std::size_t delivered = 0;
+        SystemRandom random(BreakingRead{blocks, &reads, &delivered});
+        // Every byte the good reads delivered is drawn, one 32-bit word takes four of them.
+        for (std::size_t word = 0; reads < blocks || 4 * word < delivered; ++word) {
             ASSERT_EQ(random.next32(), 0x5A5A5A5Au);
         }
         EXPECT_THROW(random.next32(), RandomSourceError) << "after " << blocks << " blocks";
