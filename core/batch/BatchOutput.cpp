@@ -6,6 +6,7 @@
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RulePasswordGenerator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -143,8 +144,11 @@ int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, st
                                      : ",\"bits\":" + formatBits(style.bits, ".", 2) +
                                            ",\"exact\":" + (style.exact ? "true" : "false") +
                                            ",\"settings\":{" + style.settings + "}}\n";
+    // Room for the whole output when it is short: a run of one password has no use for the
+    // large block that many passwords are gathered in, and asking the system for it costs more.
+    const std::uint64_t record = password.size() + jsonTail.size() + 16;
     std::string buffer;
-    buffer.reserve(kFlushBytes + password.size() + jsonTail.size() + 16);
+    buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kFlushBytes, count * record) + record));
     for (std::uint32_t written = 1;; ++written) {
         appendRecord(buffer, password, style, jsonTail);
         const bool last = written == count;

@@ -128,7 +128,11 @@ std::string foldAsciiCase(std::string_view text) {
     return folded;
 }
 
-SettingsModel::SettingsModel(SettingsNotifications& notify) : notify_(notify) {}
+SettingsModel::SettingsModel(SettingsNotifications& notify) : notify_(notify) {
+    // A program declares a few dozen items; room for them from the start spares the copies that
+    // a growing list makes of every item, a good part of a one-password batch run.
+    items_.reserve(kItemsReserved);
+}
 
 void SettingsModel::setProgFileExtSettings(std::string extension) {
     fileExt_ = std::move(extension);

@@ -117,7 +117,8 @@ foreach(index RANGE ${last})
     endif()
 
     quillarc_cpp_literal("${rules}" literal)
-    set("row_${domain}" "    {\"${domain}\", ${literal}, ${exact}},\n")
+    set("text_${domain}" "    \"${domain}\" ${literal}\n")
+    set("row_${domain}" "    {sizeof(\"${domain}\") - 1, sizeof(${literal}) - 1, ${exact}},\n")
     list(APPEND domains "${domain}")
 endforeach()
 
@@ -134,12 +135,34 @@ endif()
 # Byte order, the same as comparing std::string_view.
 list(SORT domains COMPARE STRING CASE SENSITIVE ORDER ASCENDING)
 
+# All the texts are one string, and a row per site gives the lengths of its two: a table of
+# string_views would hold two pointers per site, which the loader of a position-independent
+# program fixes up at every start, on pages that it then has to copy. The views are made on
+# first use.
 set(source "// Made by EmbedSiteRules.cmake from core/generator/sites/site-password-rules.json; edit that instead.\n\n")
-string(APPEND source "#include \"core/generator/SiteRules.h\"\n\n#include <span>\n\nnamespace quillarc {\n\nnamespace {\n")
-string(APPEND source "\nconstexpr SiteRules kKnownSites[${count}] = {\n")
+string(APPEND source "#include \"core/generator/SiteRules.h\"\n\n#include <array>\n#include <cstddef>\n#include <span>\n\n")
+string(APPEND source "namespace quillarc {\n\nnamespace {\n\n")
+string(APPEND source "struct SiteRow {\n    std::size_t domainLength;\n    std::size_t rulesLength;\n    bool exactDomainOnly;\n};\n")
+string(APPEND source "\nconstexpr char kSiteTexts[] =\n")
+foreach(domain IN LISTS domains)
+    string(APPEND source "${text_${domain}}")
+endforeach()
+string(APPEND source ";\n\nconstexpr SiteRow kSiteRows[${count}] = {\n")
 foreach(domain IN LISTS domains)
     string(APPEND source "${row_${domain}}")
 endforeach()
-string(APPEND source "};\n\n} // namespace\n\nstd::span<const SiteRules> knownSites() {\n    return kKnownSites;\n}\n")
+# Made when first asked for, by a function that is not constexpr on purpose: a table that the
+# compiler could build would be built into the program, pointers and all.
+string(APPEND source "};\n\nstd::array<SiteRules, ${count}> viewsOfSites() {\n")
+string(APPEND source "    std::array<SiteRules, ${count}> views;\n    std::size_t at = 0;\n")
+string(APPEND source "    for (std::size_t i = 0; i < views.size(); ++i) {\n")
+string(APPEND source "        const SiteRow& row = kSiteRows[i];\n")
+string(APPEND source "        views[i].domain = std::string_view(kSiteTexts + at, row.domainLength);\n")
+string(APPEND source "        views[i].rules = std::string_view(kSiteTexts + at + row.domainLength, row.rulesLength);\n")
+string(APPEND source "        views[i].exactDomainOnly = row.exactDomainOnly;\n")
+string(APPEND source "        at += row.domainLength + row.rulesLength;\n    }\n    return views;\n}\n")
+string(APPEND source "\n} // namespace\n\nstd::span<const SiteRules> knownSites() {\n")
+string(APPEND source "    static const std::array<SiteRules, ${count}> sites = viewsOfSites();\n")
+string(APPEND source "    return sites;\n}\n")
 string(APPEND source "\n} // namespace quillarc\n")
 file(WRITE "${OUTPUT}" "${source}")
