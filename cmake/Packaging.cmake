@@ -1,9 +1,9 @@
 # Installation (cmake --install) and the Debian package (cpack, make package).
 #
 # Besides the program, a freedesktop system gets the desktop entry, the icons, the AppStream
-# data, the MIME type of settings files, the manual page and the Debian documentation files;
-# their sources are in resources/linux. The version of all of them is QUILLARC_VERSION
-# (cmake/QuillarcVersion.cmake), the one the program reports.
+# data, the MIME type of settings files, the manual page in seven languages and the Debian
+# documentation files; their sources are in resources/linux. The version of all of them is
+# QUILLARC_VERSION (cmake/QuillarcVersion.cmake), the one the program reports.
 include(GNUInstallDirs)
 
 install(TARGETS quillarc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -72,12 +72,21 @@ quillarc_changelog_date(QUILLARC_CHANGELOG_DATE)
 foreach(quillarc_template IN ITEMS ${quillarc_app_id}.metainfo.xml quillarc.1 copyright changelog)
     configure_file(${quillarc_linux_dir}/${quillarc_template}.in ${quillarc_generated_dir}/${quillarc_template} @ONLY)
 endforeach()
+# The manual page speaks the program's other six languages too, each in the folder where man
+# looks for the language of the locale; Chinese is zh_CN there, as in Debian's own packages.
+set(quillarc_manual_languages de es fr pl ru zh_CN)
+set(quillarc_manual_pages quillarc.1)
+foreach(quillarc_language IN LISTS quillarc_manual_languages)
+    configure_file(${quillarc_linux_dir}/man/quillarc.${quillarc_language}.1.in
+                   ${quillarc_generated_dir}/man/${quillarc_language}/quillarc.1 @ONLY)
+    list(APPEND quillarc_manual_pages man/${quillarc_language}/quillarc.1)
+endforeach()
 
 # Debian wants manual pages and changelogs compressed, and without a time stamp in the gzip
 # header, so that two builds of the same sources give the same package.
 find_program(QUILLARC_GZIP gzip REQUIRED)
 set(quillarc_compressed_files)
-foreach(quillarc_file IN ITEMS quillarc.1 changelog)
+foreach(quillarc_file IN ITEMS ${quillarc_manual_pages} changelog)
     add_custom_command(OUTPUT ${quillarc_generated_dir}/${quillarc_file}.gz
                        COMMAND ${QUILLARC_GZIP} -9nkf ${quillarc_generated_dir}/${quillarc_file}
                        DEPENDS ${quillarc_generated_dir}/${quillarc_file}
@@ -98,6 +107,10 @@ install(FILES ${quillarc_linux_dir}/completions/_quillarc DESTINATION ${CMAKE_IN
 install(FILES ${quillarc_linux_dir}/completions/quillarc.fish
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 install(FILES ${quillarc_generated_dir}/quillarc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(quillarc_language IN LISTS quillarc_manual_languages)
+    install(FILES ${quillarc_generated_dir}/man/${quillarc_language}/quillarc.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/${quillarc_language}/man1)
+endforeach()
 install(FILES ${quillarc_generated_dir}/copyright ${quillarc_generated_dir}/changelog.gz
         DESTINATION ${quillarc_doc_dir})
 

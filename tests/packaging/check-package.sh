@@ -102,17 +102,28 @@ wait "$window_pid" 2>/dev/null
 [ "$running" = "$window_program" ] ||
     fail "a window start of the packaged program runs '$running', not the window program: $(cat "$work/window.log")"
 
-# --- The manual page: formats without a warning, and documents every option that --help names.
-manual_page=$root/usr/share/man/man1/quillarc.1.gz
-# Formatted as lintian does it, keeping only what groff says.
-man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
-    man --warnings -E UTF-8 -l -Tutf8 -Z "$manual_page" 2>&1 >/dev/null)
-[ -z "$man_warnings" ] || fail "the manual page formats with warnings: $man_warnings"
-manual=$(LC_ALL=C MANWIDTH=1000 man -P cat -l "$manual_page" 2>/dev/null)
-help_options=$(run_program --help | grep -oE -- '(^|[[ ,])(--?[a-z][a-z0-9]*|[a-z]+=)' | tr -d '[ ,' | sort -u)
-[ -n "$help_options" ] || fail "quillarc --help names no option"
-for option in $help_options; do
-    grep -qF -- "$option" <<<"$manual" || fail "the manual page does not document $option"
+# --- The manual page, in English and in each language of the program (where man looks for the
+# language of the locale): formats without a warning, and documents every option that --help
+# names in the same language.
+readonly manual_languages="de es fr pl ru zh_CN"
+for language in "" $manual_languages; do
+    manual_page=$root/usr/share/man/${language:+$language/}man1/quillarc.1.gz
+    if [ ! -f "$manual_page" ]; then
+        fail "the package has no manual page in ${language:-English}"
+        continue
+    fi
+    # Formatted as lintian does it, keeping only what groff says.
+    man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+        man --warnings -E UTF-8 -l -Tutf8 -Z "$manual_page" 2>&1 >/dev/null)
+    [ -z "$man_warnings" ] || fail "the ${language:-English} manual page formats with warnings: $man_warnings"
+    manual=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -E UTF-8 -P cat -l "$manual_page" 2>/dev/null)
+    # LANGUAGE comes first in the program's choice of its language; "" is English.
+    help_options=$(LANGUAGE=${language:-en} run_program --help |
+        grep -oE -- '(^|[[ ,])(--?[a-z][a-z0-9]*|[a-z]+=)' | tr -d '[ ,' | sort -u)
+    [ -n "$help_options" ] || fail "quillarc --help names no option in ${language:-English}"
+    for option in $help_options; do
+        grep -qF -- "$option" <<<"$manual" || fail "the ${language:-English} manual page does not document $option"
+    done
 done
 
 # --- Control fields. Dependencies come from dpkg-shlibdeps, so the libraries the program
@@ -159,6 +170,12 @@ usr/share/icons/hicolor/128x128/apps/quillarc.png
 usr/share/icons/hicolor/256x256/apps/quillarc.png
 usr/share/icons/hicolor/scalable/apps/quillarc.svg
 usr/share/man/man1/quillarc.1.gz
+usr/share/man/de/man1/quillarc.1.gz
+usr/share/man/es/man1/quillarc.1.gz
+usr/share/man/fr/man1/quillarc.1.gz
+usr/share/man/pl/man1/quillarc.1.gz
+usr/share/man/ru/man1/quillarc.1.gz
+usr/share/man/zh_CN/man1/quillarc.1.gz
 usr/share/bash-completion/completions/quillarc
 usr/share/zsh/vendor-completions/_quillarc
 usr/share/fish/vendor_completions.d/quillarc.fish

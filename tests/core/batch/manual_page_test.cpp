@@ -1,5 +1,6 @@
 // The manual page and --help describe the same command line: every option that one names,
-// the other names too; and --help says the same in every language of the program.
+// the other names too, in each of the program's languages; each translation of the page keeps
+// the English page's frame; and --help says the same in every language of the program.
 #include "core/batch/BatchOptions.h"
 #include "core/language/Languages.h"
 #include "tests/support/TestFiles.h"
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace quillarc {
 namespace {
@@ -30,42 +32,178 @@ std::set<std::string> optionsIn(const std::string& text, const std::regex& line)
     return found;
 }
 
-TEST(ManualPage, NamesTheOptionsThatHelpNames) {
-    std::ifstream file(QUILLARC_MANUAL_PAGE);
-    ASSERT_TRUE(file) << QUILLARC_MANUAL_PAGE;
-    std::stringstream read;
-    read << file.rdbuf();
-    // The page's option headings: the line after each ".TP" in the OPTIONS section.
-    const std::string page = read.str();
-    const std::size_t from = page.find(".SH OPTIONS");
-    const std::size_t to = page.find(".SH", from + 1);
-    ASSERT_NE(from, std::string::npos);
-    std::string options;
-    std::istringstream lines(page.substr(from, to - from));
-    bool heading = false;
-    for (std::string row; std::getline(lines, row);) {
-        if (heading) {
-            // Roff writes a minus as "\-" and quotes the separators between names.
-            row = std::regex_replace(row, std::regex(R"(\\-)"), "-");
-            row = std::regex_replace(row, std::regex(R"(^\.\w+ )"), " ");
-            options += row + "\n";
-        }
-        heading = row == ".TP";
+std::string listed(const std::set<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += " " + name;
+    return text;
+}
+
+// Every page the package installs, with the language whose --help it must agree with.
+struct ManualPage {
+    int language;
+    const char* file; // below resources/linux
+};
+constexpr ManualPage kEnglishPage = {kLanguageEnglish, "quillarc.1.in"};
+constexpr ManualPage kTranslatedPages[] = {
+    {kLanguageGerman, "man/quillarc.de.1.in"},  {kLanguageSpanish, "man/quillarc.es.1.in"},
+    {kLanguageFrench, "man/quillarc.fr.1.in"},  {kLanguagePolish, "man/quillarc.pl.1.in"},
+    {kLanguageRussian, "man/quillarc.ru.1.in"}, {kLanguageSimplifiedChinese, "man/quillarc.zh_CN.1.in"},
+};
+
+std::vector<std::string> linesOf(const ManualPage& page) {
+    const std::string path = std::string(QUILLARC_MANUAL_PAGES) + "/" + page.file;
+    std::ifstream file(path);
+    EXPECT_TRUE(file) << path;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A page cut at its ".SH" lines; what comes before the first one (comments, .TH) is no section.
+struct Section {
+    std::string heading;
+    std::vector<std::string> lines;
+};
+std::vector<Section> sectionsOf(const std::vector<std::string>& page) {
+    std::vector<Section> sections;
+    for (const std::string& line : page) {
+        if (line.starts_with(".SH"))
+            sections.push_back({line, {}});
+        else if (!sections.empty())
+            sections.back().lines.push_back(line);
     }
-    const std::set<std::string> onPage = optionsIn(options, std::regex("."));
-    // Help's option lines start with two blanks and the option.
-    const std::set<std::string> inHelp = optionsIn(usageText(), std::regex(R"(^  -|^  [a-z]+=)"));
-    EXPECT_EQ(onPage, inHelp) << [&] {
-        std::string listed = "page:";
-        for (const std::string& o : onPage)
-            listed += " " + o;
-        listed += "\nhelp:";
-        for (const std::string& o : inHelp)
-            listed += " " + o;
-        return listed;
-    }();
-    EXPECT_TRUE(inHelp.contains("count=") && inHelp.contains("--entropy") && inHelp.contains("-V"))
-        << "both read";
+    return sections;
+}
+
+// The line after each ".TP" or ".TQ": what the paragraph is about (an option, a file, a
+// variable, an exit status), never translated.
+std::vector<std::string> headingsOf(const std::vector<std::string>& lines) {
+    std::vector<std::string> headings;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i - 1] == ".TP" || lines[i - 1] == ".TQ")
+            headings.push_back(lines[i]);
+    }
+    return headings;
+}
+
+// The options that the headings of a page's options section name.
+std::set<std::string> headingOptions(const Section& options) {
+    std::string text;
+    for (std::string row : headingsOf(options.lines)) {
+        // Roff writes a minus as "\-" and quotes the separators between names.
+        row = std::regex_replace(row, std::regex(R"(\\-)"), "-");
+        row = std::regex_replace(row, std::regex(R"(^\.\w+ )"), " ");
+        text += row + "\n";
+    }
+    return optionsIn(text, std::regex("."));
+}
+
+// Where the English page has its OPTIONS section; a translation names it in its own language
+// at the same place.
+std::size_t optionsSectionIndex() {
+    const std::vector<Section> english = sectionsOf(linesOf(kEnglishPage));
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        if (english[i].heading == ".SH OPTIONS")
+            return i;
+    }
+    ADD_FAILURE() << "the English page has no OPTIONS section";
+    return 0;
+}
+
+TEST(ManualPage, EveryLanguageNamesTheOptionsThatItsHelpNames) {
+    const std::size_t optionsIndex = optionsSectionIndex();
+    std::vector<ManualPage> pages = {kEnglishPage};
+    pages.insert(pages.end(), std::begin(kTranslatedPages), std::end(kTranslatedPages));
+    for (const ManualPage& page : pages) {
+        SCOPED_TRACE(page.file);
+        const std::vector<Section> sections = sectionsOf(linesOf(page));
+        ASSERT_LT(optionsIndex, sections.size());
+        const std::set<std::string> onPage = headingOptions(sections[optionsIndex]);
+        // Help's option lines start with two blanks and the option.
+        const std::set<std::string> inHelp =
+            optionsIn(usageText(page.language), std::regex(R"(^  -|^  [a-z]+=)"));
+        EXPECT_EQ(onPage, inHelp) << "page:" << listed(onPage) << "\nhelp:" << listed(inHelp);
+        EXPECT_TRUE(inHelp.contains("count=") && inHelp.contains("--entropy") && inHelp.contains("-V"))
+            << "both read";
+    }
+}
+
+// The arguments of a macro line, with roff's double quotes: .TH QUILLARC 1 "date" ...
+std::vector<std::string> macroArguments(const std::string& line) {
+    static const std::regex argument(R"re("([^"]*)"|(\S+))re");
+    std::vector<std::string> arguments;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), argument); it != std::sregex_iterator();
+         ++it)
+        arguments.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    return arguments;
+}
+
+std::string titleLine(const std::vector<std::string>& page) {
+    for (const std::string& line : page) {
+        if (line.starts_with(".TH "))
+            return line;
+    }
+    return {};
+}
+
+std::set<std::string> buildVariables(const std::vector<std::string>& page) {
+    static const std::regex variable("@[A-Z0-9_]+@");
+    std::set<std::string> found;
+    for (const std::string& line : page) {
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), variable); it != std::sregex_iterator();
+             ++it)
+            found.insert(it->str());
+    }
+    return found;
+}
+
+// The lines of every example, between .EX and .EE.
+std::vector<std::string> exampleLines(const std::vector<std::string>& page) {
+    std::vector<std::string> examples;
+    bool inExample = false;
+    for (const std::string& line : page) {
+        if (line == ".EE")
+            inExample = false;
+        if (inExample)
+            examples.push_back(line);
+        if (line == ".EX")
+            inExample = true;
+    }
+    return examples;
+}
+
+// A translation says everything the English page says: its sections, in the same order, with
+// the same things described, under the same names, and the build fills in the same version.
+// Command lines are not translated.
+TEST(ManualPage, TranslationsKeepTheFrameOfTheEnglishPage) {
+    const std::vector<std::string> english = linesOf(kEnglishPage);
+    const std::vector<Section> englishSections = sectionsOf(english);
+    const std::vector<std::string> englishTitle = macroArguments(titleLine(english));
+    ASSERT_EQ(englishTitle.size(), 6u) << titleLine(english);
+    ASSERT_EQ(englishSections[1].heading, ".SH SYNOPSIS");
+    ASSERT_FALSE(exampleLines(english).empty());
+    for (const ManualPage& page : kTranslatedPages) {
+        SCOPED_TRACE(page.file);
+        const std::vector<std::string> translated = linesOf(page);
+        const std::vector<Section> sections = sectionsOf(translated);
+        ASSERT_EQ(sections.size(), englishSections.size());
+        EXPECT_EQ(buildVariables(translated), buildVariables(english));
+
+        // Name, section, date and version as in English; the section's title translated.
+        const std::vector<std::string> title = macroArguments(titleLine(translated));
+        ASSERT_EQ(title.size(), englishTitle.size()) << titleLine(translated);
+        for (std::size_t i = 0; i + 1 < title.size(); ++i)
+            EXPECT_EQ(title[i], englishTitle[i]);
+        EXPECT_NE(title.back(), englishTitle.back()) << "the title is not translated";
+
+        EXPECT_EQ(sections[1].lines, englishSections[1].lines) << "the synopsis";
+        EXPECT_EQ(exampleLines(translated), exampleLines(english));
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            EXPECT_EQ(headingsOf(sections[i].lines), headingsOf(englishSections[i].lines))
+                << sections[i].heading;
+    }
 }
 
 std::set<std::string> helpOptions(const std::string& help) {
