@@ -9,47 +9,16 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 <source folder> <build folder>" >&2
     exit 2
 fi
-source_dir=$(cd "$1" && pwd) || exit 2
+quillarc_source_dir=$(cd "$1" && pwd) || exit 2
 work=$2/windows
+. "$quillarc_source_dir/tests/windows/wine-environment.sh"
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-
-command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 || skip "MinGW-w64 is not installed (g++-mingw-w64-x86-64)"
-command -v wine >/dev/null 2>&1 || skip "Wine is not installed (wine, wine64)"
-
-mkdir -p "$work/home" || exit 1
-# Wine keeps its C: drive and registry in the prefix and links the Windows user folders
-# (Desktop, Documents, ...) to $HOME; both stay inside the build folder, so that the test
-# never touches the real user's files. No menu entries for the links the test creates, no
-# .NET or Gecko installer prompts, and no display: the test needs only message-only windows.
-export WINEPREFIX=$work/wine-prefix
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-if [ ! -f "$work/CMakeCache.txt" ]; then
-    cmake -S "$source_dir/tests/windows" -B "$work" "${generator[@]}" \
-        -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo ||
-        exit 1
-fi
-cmake --build "$work" -j 2 || exit 1
-
-# The first start creates the prefix; a Wine that cannot start even its own shell here
-# (no usable wineserver, a broken installation) is a reason to skip, not a failure.
-if ! wine cmd /c exit 0 >/dev/null 2>&1; then
-    command -v wineserver >/dev/null 2>&1 && wineserver -k >/dev/null 2>&1
-    skip "Wine cannot start programs on this machine"
-fi
+quillarc_wine_require_tools
+quillarc_wine_environment "$work"
+quillarc_wine_build "$quillarc_source_dir/tests/windows" "$work" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+quillarc_wine_start_or_skip
 
 wine "$work/platform_win_test.exe"
 status=$?
-# Wait for this prefix's wineserver to end, so that nothing of the run outlives the test.
-command -v wineserver >/dev/null 2>&1 && wineserver -w
+quillarc_wine_finish
 exit $status
