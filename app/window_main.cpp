@@ -34,10 +34,8 @@ void batchMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
 } // namespace
 
 int main(int argc, char* argv[]) {
-#ifndef _WIN32
     // Before anything else, so that no password or random block can ever end up in a dump.
     quillarc::disableCoreDumps();
-#endif
     // Entries that the window writes name the command-line front that started it, if any.
     quillarc::adoptProgramFileFromFront();
     // glibc has read its tunables by now; the programs the window starts get the caller's.

@@ -352,13 +352,13 @@ bool SettingsModel::takeOverSettingsFile(std::string_view name) {
                 ++end;
             const auto group = std::span(readItems).subspan(first, end - first);
             const auto chosen = std::find_if(group.begin(), group.end(),
-                                             [](const ReadItem& read) { return read.stored && read.value == 1; });
-            for (auto read = group.begin(); chosen != group.end() && read != group.end(); ++read) {
-                if (read == chosen)
+                                             [](const ReadItem& item) { return item.stored && item.value == 1; });
+            for (auto other = group.begin(); chosen != group.end() && other != group.end(); ++other) {
+                if (other == chosen)
                     continue;
-                read->stored = true;
-                read->valueText = "0";
-                read->value = 0;
+                other->stored = true;
+                other->valueText = "0";
+                other->value = 0;
             }
         }
         first = end;
