@@ -1,6 +1,7 @@
 #include "core/batch/BatchOptions.h"
 
 #include "core/batch/BatchOutput.h"
+#include "core/batch/CommandLineMessages.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/SiteRules.h"
@@ -25,18 +26,12 @@ namespace quillarc {
 
 namespace {
 
-constexpr std::string_view kCommand = "quillarc";
-
 bool contains(const std::vector<std::string>& arguments, std::string_view switchName) {
     return std::find(arguments.begin(), arguments.end(), switchName) != arguments.end();
 }
 
 bool isSet(const char* value) {
     return value != nullptr && *value != '\0';
-}
-
-std::string message(std::string_view text, std::string_view subject) {
-    return std::string(kCommand) + ": " + std::string(text) + ": " + std::string(subject);
 }
 
 // Plain decimal digits only: a sign, blanks or the length box's hexadecimal forms in a script
@@ -61,9 +56,8 @@ bool readWholeNumber(std::string_view text, std::uint32_t minimum, std::uint32_t
 
 std::string rangeMessage(std::string_view key, std::uint32_t minimum, std::uint32_t maximum,
                          std::string_view value) {
-    return message(std::string(key) + " must be a whole number from " + std::to_string(minimum) + " to " +
-                       std::to_string(maximum),
-                   value);
+    return commandLineMessage(messages::kStringIdNumberOutOfRange,
+                              {key, std::to_string(minimum), std::to_string(maximum), value});
 }
 
 } // namespace
@@ -127,15 +121,13 @@ namespace {
 int printSiteRules(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
     const auto at = std::find(arguments.begin(), arguments.end(), kSiteRulesSwitch);
     if (at + 1 == arguments.end() || arguments.size() != 2)
-        return reportError(err,
-                           message("--rules takes one site and nothing else", "quillarc --rules example.com"),
-                           kExitUsageError);
+        return reportMessage(err, messages::kStringIdRulesSwitchUsage, {}, kExitUsageError);
     const std::optional<SiteRules> site = findSiteRules(*(at + 1));
     if (!site)
-        return reportError(err, message("no rules are known for this site", *(at + 1)), kExitFailure);
+        return reportMessage(err, messages::kStringIdUnknownSite, {*(at + 1)}, kExitFailure);
     if (std::fprintf(out, "%.*s\n", static_cast<int>(site->rules.size()), site->rules.data()) < 0 ||
         std::fflush(out) != 0)
-        return reportError(err, "quillarc: cannot write the rules", kExitFailure);
+        return reportMessage(err, messages::kStringIdCannotWriteRules, {}, kExitFailure);
     return 0;
 }
 
@@ -147,7 +139,7 @@ std::optional<int> answerEarlyAction(const std::vector<std::string>& arguments, 
     // failure like any other output, not a success in silence.
     const auto print = [out, err](const std::string& text) {
         if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0)
-            return reportError(err, "quillarc: cannot write the text", kExitFailure);
+            return reportMessage(err, messages::kStringIdCannotWriteText, {}, kExitFailure);
         return 0;
     };
     switch (earlyAction(arguments)) {
@@ -221,8 +213,7 @@ std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
                     [](const std::string& argument) { return kDisplayOptions.count(argument) != 0; });
     for (const std::string& argument : own) {
         if (argument.starts_with('-') && argument.size() > 1 && !kFrameworkSwitches.count(argument))
-            return reportError(err, message("unknown option (see quillarc --help)", argument),
-                               kExitUsageError);
+            return reportMessage(err, messages::kStringIdUnknownOption, {argument}, kExitUsageError);
         // key=value belongs to a batch run; a window start would drop it without a word. A file
         // that happens to hold "=" in its name is a file.
         std::error_code ignored;
@@ -231,16 +222,11 @@ std::optional<int> refuseWindowStart(const std::vector<std::string>& arguments,
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (argument.find('=') != std::string::npos && !std::filesystem::exists(argument, ignored) &&
             suffix != kProgramIdentity.settingsExtension)
-            return reportError(err, message("options such as this one need -batch or --entropy", argument),
-                               kExitUsageError);
+            return reportMessage(err, messages::kStringIdOptionNeedsBatch, {argument}, kExitUsageError);
     }
     if (!displayNamed && !isSet(environment("DISPLAY")) && !isSet(environment("WAYLAND_DISPLAY")) &&
         !isSet(environment("QT_QPA_PLATFORM")))
-        return reportError(
-            err,
-            "quillarc: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
-            "set); quillarc -batch makes passwords without one",
-            kExitFailure);
+        return reportMessage(err, messages::kStringIdNoDisplay, {}, kExitFailure);
     return std::nullopt;
 }
 
@@ -248,7 +234,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
     // Batch mode reads settings files only; any other file or folder is a mistyped name.
     for (const auto* paths : {&parameters.files, &parameters.folders}) {
         if (!paths->empty()) {
-            error = message("not a settings file (*.qks)", paths->front());
+            error = commandLineMessage(messages::kStringIdNotASettingsFile, {paths->front()});
             return false;
         }
     }
@@ -266,7 +252,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             result.format = OutputFormat::Nul;
             continue;
         }
-        error = message("unknown parameter (see quillarc --help)", other);
+        error = commandLineMessage(messages::kStringIdUnknownParameter, {other});
         return false;
     }
 
@@ -280,7 +266,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             countGiven = true;
         } else if (key == "wordlist") {
             if (value.empty()) {
-                error = message("wordlist= names a word-list file", key + "=");
+                error = commandLineMessage(messages::kStringIdWordListOptionEmpty, {key + "="});
                 return false;
             }
             result.wordListFile = value;
@@ -290,7 +276,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             const auto* named = std::find_if(std::begin(kFormats), std::end(kFormats),
                                              [&value](const auto& format) { return format.first == value; });
             if (named == std::end(kFormats)) {
-                error = message("format= is lines, nul or json", key + "=" + value);
+                error = commandLineMessage(messages::kStringIdUnknownFormat, {key + "=" + value});
                 return false;
             }
             result.format = named->second;
@@ -313,8 +299,8 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
         } else if (key == "separator") {
             UsableSeparator separator = usableSeparator(value);
             if (separator.cut) {
-                error = std::string(kCommand) + ": the separator may have at most " +
-                        std::to_string(kMaxSeparatorCharacters) + " characters";
+                error = commandLineMessage(messages::kStringIdSeparatorTooLong,
+                                           {std::to_string(kMaxSeparatorCharacters)});
                 return false;
             }
             result.separator = std::move(separator.text);
@@ -329,7 +315,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             const std::optional<SiteRules> site = findSiteRules(value);
             PasswordRules rules;
             if (!site || !parsePasswordRules(site->rules, rules)) {
-                error = message("no rules are known for this site (see quillarc --rules)", value);
+                error = commandLineMessage(messages::kStringIdUnknownSiteOption, {value});
                 return false;
             }
             result.rules = std::move(rules);
@@ -337,39 +323,40 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
             PasswordRules rules;
             const RulesParseResult read = parsePasswordRules(value, rules);
             if (!read) {
-                error = message("the rules cannot be read, " + describeRulesError(read), value);
+                error = rulesRefusal(messages::kStringIdRulesOptionUnreadable, read, value);
                 return false;
             }
             result.rules = std::move(rules);
         } else {
-            error = message("unknown option (see quillarc --help)", key + "=" + value);
+            error = commandLineMessage(messages::kStringIdUnknownOption, {key + "=" + value});
             return false;
         }
     }
     if (result.length && result.words) {
-        error =
-            message("length= and words= cannot be used together",
-                    "length=" + std::to_string(*result.length) + " words=" + std::to_string(*result.words));
+        error = commandLineMessage(
+            messages::kStringIdLengthAndWords,
+            {"length=" + std::to_string(*result.length) + " words=" + std::to_string(*result.words)});
         return false;
     }
     if (result.bits && (result.length || result.words)) {
-        error = message("bits= chooses the length or the number of words itself",
-                        result.length ? "length=" + std::to_string(*result.length)
-                                      : "words=" + std::to_string(*result.words));
+        error = commandLineMessage(messages::kStringIdBitsWithSize,
+                                   {result.length ? "length=" + std::to_string(*result.length)
+                                                  : "words=" + std::to_string(*result.words)});
         return false;
     }
     if (result.wordListFile && (result.length || result.rules)) {
-        error = message("wordlist= makes passphrases, not passwords", "wordlist=" + *result.wordListFile);
+        error = commandLineMessage(messages::kStringIdWordListWithPasswords,
+                                   {"wordlist=" + *result.wordListFile});
         return false;
     }
     if (result.rules && result.words) {
-        error = message("rules= and site= make passwords, not passphrases",
-                        "words=" + std::to_string(*result.words));
+        error =
+            commandLineMessage(messages::kStringIdRulesWithWords, {"words=" + std::to_string(*result.words)});
         return false;
     }
     if (result.entropy && countGiven) {
-        error = message("count= does not apply to --entropy, which prints one figure",
-                        "count=" + std::to_string(result.count));
+        error = commandLineMessage(messages::kStringIdCountWithEntropy,
+                                   {"count=" + std::to_string(result.count)});
         return false;
     }
     if (!countGiven && (result.length || result.words || result.rules || result.bits || result.wordListFile))
@@ -379,7 +366,7 @@ bool parseBatchRequest(const BatchParameters& parameters, BatchRequest& request,
 }
 
 std::string unreadableSettingsFileMessage(std::string_view file) {
-    return message("cannot read the settings file", file);
+    return commandLineMessage(messages::kStringIdSettingsFileUnreadable, {file});
 }
 
 } // namespace quillarc

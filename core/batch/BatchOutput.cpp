@@ -1,6 +1,7 @@
 #include "core/batch/BatchOutput.h"
 
 #include "core/batch/BatchOptions.h"
+#include "core/batch/CommandLineMessages.h"
 #include "core/generator/EntropyFigure.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
@@ -34,20 +35,16 @@ int reportGenerationFailure(const Generator& generator, bool first, std::string_
         return reportError(err, noSecureRandomMessage(), kExitFailure);
     case GenerationFailure::OutOfMemory:
         if (!first)
-            return reportError(err, "quillarc: the memory ran out while making the passwords", kExitFailure);
+            return reportMessage(err, messages::kStringIdMemoryRanOut, {}, kExitFailure);
         if (!settingsFile.empty())
             return reportError(err, unreadableSettingsFileMessage(settingsFile), kExitUsageError);
-        return reportError(err, "quillarc: the character sets are too large to make passwords", kExitFailure);
+        return reportMessage(err, messages::kStringIdSetsTooLarge, {}, kExitFailure);
     case GenerationFailure::None:
         break;
     }
     if constexpr (std::is_same_v<Generator, PassphraseGenerator>)
-        return reportError(err, "quillarc: the settings make no passphrase: a word count below 1",
-                           kExitFailure);
-    return reportError(err,
-                       "quillarc: the settings make no password: no character class with "
-                       "characters to draw from, or a length below 1",
-                       kExitFailure);
+        return reportMessage(err, messages::kStringIdNoPassphrase, {}, kExitFailure);
+    return reportMessage(err, messages::kStringIdNoPassword, {}, kExitFailure);
 }
 
 void make(PasswordGenerator& generator, std::string& password) {
@@ -67,8 +64,9 @@ bool writeAll(const std::string& buffer, std::FILE* out) {
 }
 
 int reportWriteError(std::FILE* err) {
-    return reportError(err, std::string("quillarc: cannot write the passwords: ") + std::strerror(errno),
-                       kExitFailure);
+    // The reason is taken before the message is made: finding its language reads files.
+    const std::string reason = std::strerror(errno);
+    return reportMessage(err, messages::kStringIdCannotWritePasswords, {reason}, kExitFailure);
 }
 
 // One password as the style writes it.
@@ -112,8 +110,8 @@ std::string jsonString(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string_view noSecureRandomMessage() {
-    return "quillarc: the system offers no secure random numbers, so no password can be made safely";
+std::string noSecureRandomMessage() {
+    return commandLineMessage(messages::kStringIdNoSecureRandom);
 }
 
 int reportError(std::FILE* err, std::string_view message, int status) {

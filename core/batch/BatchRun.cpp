@@ -2,6 +2,7 @@
 
 #include "core/batch/BatchOptions.h"
 #include "core/batch/BatchOutput.h"
+#include "core/batch/CommandLineMessages.h"
 #include "core/generator/EntropyFigure.h"
 #include "core/generator/PassphraseGenerator.h"
 #include "core/generator/PasswordGenerator.h"
@@ -24,9 +25,6 @@ namespace quillarc {
 
 namespace {
 
-constexpr const char* kWordsRunTogether = "quillarc: the words of the list can run together";
-constexpr const char* kSeparatorAdvice = "a separator that no word contains makes the figure exact";
-
 // The figure as a script reads it: two decimals, a point, a line of its own; rounded down as the
 // window rounds it, so that both show the same digits. An upper bound is written "<=31.00", one
 // word still, and a script that takes the line for a number fails or reads 0 rather than take
@@ -34,40 +32,32 @@ constexpr const char* kSeparatorAdvice = "a separator that no word contains make
 int printEntropy(double bits, std::FILE* out, std::FILE* err, bool exact = true) {
     const std::string figure = (exact ? "" : "<=") + formatBits(bits, ".", 2);
     if (std::fprintf(out, "%s\n", figure.c_str()) < 0 || std::fflush(out) != 0)
-        return reportError(err, "quillarc: cannot write the figure", kExitFailure);
+        return reportMessage(err, messages::kStringIdCannotWriteFigure, {}, kExitFailure);
     if (!exact)
-        reportError(err,
-                    kWordsRunTogether + std::string(", so the figure is an upper bound; ") + kSeparatorAdvice,
-                    0);
+        reportMessage(err, messages::kStringIdFigureIsUpperBound, {}, 0);
     return 0;
 }
 
 // Why a word-list file is refused, for standard error.
 std::string wordListRefusal(const std::string& path, const WordListRead& read) {
-    std::string reason;
     switch (read.fault) {
     case WordListFault::None:
     case WordListFault::Unreadable:
-        reason = "it cannot be read";
         break;
     case WordListFault::Missing:
-        reason = "it does not exist";
-        break;
+        return commandLineMessage(messages::kStringIdWordListMissing, {path});
     case WordListFault::NotAFile:
-        reason = "it is not a file";
-        break;
+        return commandLineMessage(messages::kStringIdWordListNotAFile, {path});
     case WordListFault::TooLarge:
-        reason = "it is larger than " + std::to_string(kMaxWordListFileBytes >> 20) + " MiB";
-        break;
+        return commandLineMessage(messages::kStringIdWordListTooLarge,
+                                  {path, std::to_string(kMaxWordListFileBytes >> 20)});
     case WordListFault::TooFewWords:
-        reason = "it holds fewer than two different words";
-        break;
+        return commandLineMessage(messages::kStringIdWordListTooFewWords, {path});
     case WordListFault::WordTooLong:
-        reason = "line " + std::to_string(read.line) + " holds a word of more than " +
-                 std::to_string(kMaxWordCharacters) + " characters";
-        break;
+        return commandLineMessage(messages::kStringIdWordListWordTooLong,
+                                  {path, std::to_string(read.line), std::to_string(kMaxWordCharacters)});
     }
-    return "quillarc: cannot use the word list " + path + ": " + reason;
+    return commandLineMessage(messages::kStringIdWordListUnreadable, {path});
 }
 
 // A batch run shows nothing and saves nothing; it only keeps what a loaded file sets in the
@@ -93,15 +83,23 @@ public:
 };
 
 // The size that bits= asks for: the smallest from first to last whose figure reaches the
-// target; none, after a message on err, when not even the last one's does. what names the
-// sizes in that message ("no length up to 10000").
+// target; none, after a message on err, when not even the last one's does. refusal makes that
+// message from the bits asked for.
 std::optional<std::int32_t> sizeForTarget(std::uint32_t bits, std::int32_t first, std::int32_t last,
                                           const std::function<double(std::int32_t)>& figure,
-                                          const std::string& what, std::FILE* err) {
+                                          const std::function<std::string(const std::string&)>& refusal,
+                                          std::FILE* err) {
     const std::optional<std::int32_t> size = smallestSizeReaching(bits, first, last, figure);
     if (!size)
-        reportError(err, "quillarc: " + what + " reaches " + std::to_string(bits) + " bits", kExitFailure);
+        reportError(err, refusal(std::to_string(bits)), kExitFailure);
     return size;
+}
+
+// The refusal of sizeForTarget for sizes up to a largest one, with the message of that ID.
+std::function<std::string(const std::string&)> refusalUpTo(int id, std::int32_t largest) {
+    return [id, largest](const std::string& bits) {
+        return commandLineMessage(id, {std::to_string(largest), bits});
+    };
 }
 
 // How the passwords are written; the strength and the settings only where JSON asks for them,
@@ -125,9 +123,8 @@ std::string passwordSettingsJson(std::int32_t length) {
 
 int reportRulesState(RuleDraw::State state, std::FILE* err) {
     if (state == RuleDraw::State::Impossible)
-        return reportError(err, "quillarc: no password keeps these rules", kExitFailure);
-    return reportError(err, "quillarc: these rules are too complex to draw passwords from exactly",
-                       kExitFailure);
+        return reportMessage(err, messages::kStringIdNoPasswordKeepsRules, {}, kExitFailure);
+    return reportMessage(err, messages::kStringIdRulesTooComplex, {}, kExitFailure);
 }
 
 // The settings' classes with minimums, a run limit or left-out characters: drawn under those
@@ -143,7 +140,7 @@ int runClassRulesRequest(const BatchRequest& request, const PasswordSwitches& sw
             [&](std::int32_t size) {
                 return RuleDraw(classRulesSetup(switches, settings, size)).entropyBits();
             },
-            "no length up to " + std::to_string(PasswordGenerator::kMaxPasswordLength), err);
+            refusalUpTo(messages::kStringIdNoLengthUpTo, PasswordGenerator::kMaxPasswordLength), err);
         if (!reaching)
             return kExitFailure;
         length = *reaching;
@@ -170,7 +167,10 @@ int runRulesRequest(const BatchRequest& request, const PasswordRules& rules, con
             *request.bits, lengthWithinRules(rules, 1),
             lengthWithinRules(rules, PasswordGenerator::kMaxPasswordLength),
             [&rules](std::int32_t size) { return RuleDraw(drawSetupOf(rules, size)).entropyBits(); },
-            "no length that the rules allow", err);
+            [](const std::string& bits) {
+                return commandLineMessage(messages::kStringIdNoLengthOfTheRules, {bits});
+            },
+            err);
         if (!reaching)
             return kExitFailure;
         length = *reaching;
@@ -237,10 +237,9 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
     if (const std::optional<PasswordRules> rules = rulesOfSetting(settings, &settingsRules); rules && !words)
         return runRulesRequest(request, *rules, switches, out, err);
     if (!settingsRules && !words)
-        return reportError(err,
-                           "quillarc: the rules of the settings cannot be read, " +
-                               describeRulesError(settingsRules) + ": " + settings.rules,
-                           kExitUsageError);
+        return reportError(
+            err, rulesRefusal(messages::kStringIdSettingsRulesUnreadable, settingsRules, settings.rules),
+            kExitUsageError);
     if (words) {
         PassphraseGenerator generator;
         WordListInUse inUse;
@@ -258,17 +257,14 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
                     generator.WordCount = size;
                     return generator.EntropyBits();
                 },
-                "no number of words up to " + std::to_string(PassphraseGenerator::kMaxWords), err);
+                refusalUpTo(messages::kStringIdNoWordCountUpTo, PassphraseGenerator::kMaxWords), err);
             if (!reaching)
                 return kExitFailure;
             generator.WordCount = *reaching;
             // An upper bound that reaches the target promises nothing.
             if (!generator.EntropyIsExact())
-                return reportError(err,
-                                   kWordsRunTogether +
-                                       std::string(", so no number of words is sure to reach ") +
-                                       std::to_string(*request.bits) + " bits; " + kSeparatorAdvice,
-                                   kExitFailure);
+                return reportMessage(err, messages::kStringIdNoWordCountIsSure,
+                                     {std::to_string(*request.bits)}, kExitFailure);
         }
         if (request.entropy)
             return printEntropy(generator.EntropyBits(), out, err, generator.EntropyIsExact());
@@ -293,7 +289,7 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
                 generator.PasswordLength = size;
                 return generator.EntropyBits();
             },
-            "no length up to " + std::to_string(PasswordGenerator::kMaxPasswordLength), err);
+            refusalUpTo(messages::kStringIdNoLengthUpTo, PasswordGenerator::kMaxPasswordLength), err);
         if (!reaching)
             return kExitFailure;
         generator.PasswordLength = *reaching;

@@ -7,8 +7,8 @@
 namespace quillarc {
 
 // Number of entries of the string table: 0 is always empty, 1 to 761 belong to the
-// framework, 762 to 827 are the program's own texts.
-inline constexpr int kStringTableSize = 828;
+// framework, 762 to 881 are the program's own texts (from 828 on, the command line's messages).
+inline constexpr int kStringTableSize = 882;
 inline constexpr int kFrameworkStringCount = 762;
 inline constexpr int kFirstProgramString = 762;
 

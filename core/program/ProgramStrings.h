@@ -2,7 +2,7 @@
 
 namespace quillarc {
 
-// The program's filler for its own texts (string IDs 762 to 827); registered as the
+// The program's filler for its own texts (string IDs 762 to 881); registered as the
 // string table's program-strings hook before the first language is loaded.
 void FillProgramStrings(int languageNumber);
 

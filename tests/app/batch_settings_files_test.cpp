@@ -5,6 +5,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -36,6 +37,14 @@ TEST_P(BatchSettingsFile, LoadsItsSettingsOrEndsWithTheMessage) {
     test::writeFile(work.path() / "file.qks", c.bytes);
 
     QProcess program;
+    // English messages, whatever the machine's language or a language setting in the home
+    // folder of the person running the tests.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(pathUtf8(work.path() / "home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       QString::fromStdString(pathUtf8(work.path() / "home" / ".config")));
+    program.setProcessEnvironment(environment);
     program.setWorkingDirectory(QString::fromStdString(pathUtf8(work.path())));
     program.start(QStringLiteral(QUILLARC_EXECUTABLE),
                   {QStringLiteral("-batch"), QStringLiteral("file.qks"), QStringLiteral("count=2")});

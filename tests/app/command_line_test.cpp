@@ -143,6 +143,9 @@ protected:
         put("XDG_CONFIG_DIRS", home() / "etc" / "xdg");
         put("QUILLARC_SYSTEM_ROOT", home());
         put("XDG_RUNTIME_DIR", runtime());
+        // The messages compared here are the English ones, whatever the machine's language; the
+        // cases of other languages name their own.
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
         for (const auto& [name, value] : extra)
             environment.insert(QString::fromStdString(name), QString::fromStdString(value));
 
@@ -633,6 +636,100 @@ INSTANTIATE_TEST_SUITE_P(
         NoRandomCase{
             "DeviceWithoutTheCall", {{"QUILLARC_SHIM_DEVICES", "open"}}, {"-batch", "count=5"}, 0, 5, ""}),
     [](const testing::TestParamInfo<NoRandomCase>& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Messages in the user's language, chosen as --help chooses its text: the fault named with the
+// option, file or number filled in, and the exit status of the same run in English.
+
+struct LanguageCase {
+    const char* name;
+    ProgramRun::Environment language;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string err; // all of standard error
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TranslatedMessage : public ProgramRun, public testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(TranslatedMessage, NamesTheFaultWithTheStatusOfTheEnglishRun) {
+    const LanguageCase& c = GetParam();
+    const Result english = run(c.arguments);
+    const Result translated = run(c.arguments, c.language);
+    ASSERT_TRUE(english.finished && translated.finished) << "the program must end by itself";
+    ASSERT_EQ(translated.status, QProcess::NormalExit) << translated.err;
+    EXPECT_EQ(translated.err, c.err);
+    EXPECT_EQ(translated.out, "");
+    EXPECT_EQ(english.exitCode, c.exitCode) << english.err;
+    EXPECT_EQ(translated.exitCode, english.exitCode) << translated.err;
+    EXPECT_EQ(english.err.rfind("quillarc: ", 0), 0u) << english.err;
+    EXPECT_NE(english.err, translated.err);
+}
+
+const ProgramRun::Environment kGerman = {{"LANGUAGE", "de"}};
+const ProgramRun::Environment kChinese = {{"LANGUAGE", "zh_CN"}};
+// The locale alone, as most systems set it.
+const ProgramRun::Environment kRussianLocale = {
+    {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "ru_RU.UTF-8"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslatedMessage,
+    testing::Values(
+        LanguageCase{"UnknownOptionInGerman",
+                     kGerman,
+                     {"--bogus"},
+                     2,
+                     "quillarc: unbekannte Option (siehe quillarc --help): --bogus\n"},
+        LanguageCase{"UnknownBatchOptionInTheRussianLocale",
+                     kRussianLocale,
+                     {"-batch", "bogus=1"},
+                     2,
+                     "quillarc: неизвестный параметр (см. quillarc --help): bogus=1\n"},
+        LanguageCase{"BadCountInChinese",
+                     kChinese,
+                     {"-batch", "count=many"},
+                     2,
+                     "quillarc: count 必须是 0 到 1000000000 之间的整数：many\n"},
+        LanguageCase{"BadCountInTheRussianLocale",
+                     kRussianLocale,
+                     {"-batch", "count=-1"},
+                     2,
+                     "quillarc: значение count должно быть целым числом от 0 до 1000000000: -1\n"},
+        LanguageCase{"UnreadableSettingsFileInTheRussianLocale",
+                     kRussianLocale,
+                     {"-batch", "missing.qks"},
+                     2,
+                     "quillarc: не удаётся прочитать файл настроек: missing.qks\n"},
+        LanguageCase{"UnreadableSettingsFileInChinese",
+                     kChinese,
+                     {"-batch", "folder.qks", "count=2"},
+                     2,
+                     "quillarc: 无法读取设置文件：folder.qks\n"},
+        LanguageCase{
+            "WordTooLongInGerman",
+            kGerman,
+            {"-batch", "wordlist=long.txt"},
+            2,
+            "quillarc: die Wortliste long.txt kann nicht verwendet werden: Zeile 3 enthält ein Wort mit "
+            "mehr als 64 Zeichen\n"},
+        LanguageCase{"MissingWordListInChinese",
+                     kChinese,
+                     {"-batch", "wordlist=missing.txt"},
+                     2,
+                     "quillarc: 无法使用单词列表 missing.txt：文件不存在\n"}),
+    [](const testing::TestParamInfo<LanguageCase>& test) { return std::string(test.param.name); });
+
+// The language saved in the window wins over the environment, as it does for the window.
+TEST_F(ProgramRun, TheWindowsLanguageSettingChoosesTheLanguageOfTheMessages) {
+    test::writeFile(home() / ".config" / "Tevrano" / "Quillarc" / "lang.cfg", "lang=pl\r\n");
+    const Result result = run({"-batch", "words=0"}, kGerman);
+    ASSERT_TRUE(result.finished) << "the program must end by itself";
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_EQ(result.err, "quillarc: words musi być liczbą całkowitą od 1 do 100: 0\n");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Output for other programs: JSON objects, and NUL-ended passwords for xargs -0.

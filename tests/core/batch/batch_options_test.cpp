@@ -1,8 +1,10 @@
 // The command line's options and the batch output, without a program around them.
 #include "core/batch/BatchOptions.h"
 #include "core/batch/BatchOutput.h"
+#include "core/batch/CommandLineMessages.h"
 #include "core/generator/PasswordGenerator.h"
 #include "core/generator/RandomSource.h"
+#include "core/language/Languages.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,15 @@
 
 namespace quillarc {
 namespace {
+
+// The messages below are compared in English, whatever language the machine or a lang.cfg of
+// the person running the tests would choose.
+class EnglishMessages : public testing::Environment {
+public:
+    void SetUp() override { setCommandLineMessageLanguage(kLanguageEnglish); }
+};
+[[maybe_unused]] testing::Environment* const kEnglishMessages =
+    testing::AddGlobalTestEnvironment(new EnglishMessages);
 
 struct ParseCase {
     const char* name;

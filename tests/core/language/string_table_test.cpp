@@ -1,6 +1,11 @@
+#include "core/language/Languages.h"
 #include "core/language/StringTable.h"
+#include "core/program/ProgramStrings.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quillarc {
 namespace {
@@ -69,6 +74,44 @@ TEST(LoadLanguage, LanguageWithoutOwnTextsShowsEnglish) {
     LoadLanguage(11);
     EXPECT_EQ(Str(174), "Exit");
     EXPECT_EQ(Str(0), "");
+}
+
+// The numbered placeholders of a text (%1 to %9), sorted: what the program fills in.
+std::vector<std::string> placeholdersOf(const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size();
+         at = text.find('%', at + 1)) {
+        if (text[at + 1] >= '1' && text[at + 1] <= '9')
+            found.push_back(text.substr(at, 2));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class ProgramTexts : public testing::Test {
+protected:
+    void SetUp() override { ProgramStringsHook = FillProgramStrings; }
+    void TearDown() override {
+        ProgramStringsHook = nullptr;
+        LoadLanguage(kLanguageEnglish);
+    }
+};
+
+// A translation that drops, adds or mistypes a placeholder shows a raw "%2" or loses the file,
+// number or reason that the message names. That every text is there at all, string_usage_tests
+// checks.
+TEST_F(ProgramTexts, EveryOfferedLanguageHasThePlaceholdersOfTheEnglishText) {
+    LoadLanguage(kLanguageEnglish);
+    const std::vector<std::string> english = StringTable;
+    ASSERT_EQ(placeholdersOf(english[834]), (std::vector<std::string>{"%1", "%2", "%3", "%4"}));
+    for (const int language : {kLanguageGerman, kLanguageSpanish, kLanguageFrench, kLanguagePolish,
+                               kLanguageRussian, kLanguageSimplifiedChinese}) {
+        LoadLanguage(language);
+        for (int id = kFirstProgramString; id < kStringTableSize; ++id) {
+            EXPECT_EQ(placeholdersOf(Str(id)), placeholdersOf(english[static_cast<std::size_t>(id)]))
+                << "ID " << id << " in " << LanguageCode(language) << ": " << Str(id);
+        }
+    }
 }
 
 } // namespace
