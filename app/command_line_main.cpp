@@ -5,6 +5,7 @@
 #include "core/batch/BatchOptions.h"
 #include "core/batch/BatchOutput.h"
 #include "core/batch/BatchRun.h"
+#include "core/batch/CommandLineMessages.h"
 #include "core/generator/RandomSource.h"
 #include "core/platform/CoreDumps.h"
 #include "core/platform/ProgramFile.h"
@@ -94,8 +95,8 @@ int startWindowProgram(char* argv[]) {
     const std::string front = ownProgramFile();
     const std::size_t slash = front.rfind('/');
     if (slash == std::string::npos)
-        return quillarc::reportError(stderr, "quillarc: cannot find the program's own folder",
-                                     quillarc::kExitFailure);
+        return quillarc::reportMessage(stderr, quillarc::messages::kStringIdNoProgramFolder, {},
+                                       quillarc::kExitFailure);
     // Beside this program in a build or a folder of its own; where it is installed, in the
     // library-executables folder. Both share the front's folder as the program folder where
     // settings may be kept.
@@ -106,8 +107,10 @@ int startWindowProgram(char* argv[]) {
     setenv(quillarc::kProgramFileVariable, front.c_str(), 1);
     // The command line goes on unchanged, the program's name included.
     execv(window.c_str(), argv);
-    return quillarc::reportError(stderr, "quillarc: cannot start " + window + ": " + std::strerror(errno),
-                                 quillarc::kExitFailure);
+    // Taken first: finding the language of the message reads files.
+    const std::string reason = std::strerror(errno);
+    return quillarc::reportMessage(stderr, quillarc::messages::kStringIdCannotStartProgram, {window, reason},
+                                   quillarc::kExitFailure);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/batch/BatchOptions.h"
 #include "core/batch/BatchOutput.h"
 #include "core/batch/BatchRun.h"
+#include "core/batch/CommandLineMessages.h"
 #include "core/generator/RandomSource.h"
 #include "core/platform/CoreDumps.h"
 #include "core/platform/Folders.h"
@@ -234,17 +235,14 @@ const char* windowStartEnvironment(const char* name) {
 int startWindowProgram(int argc, wchar_t* argv[], std::FILE* err) {
     const std::string folder = quillarc::executableFolder();
     if (folder.empty())
-        return quillarc::reportError(err, "quillarc: cannot find the program's own folder",
-                                     quillarc::kExitFailure);
+        return quillarc::reportMessage(err, quillarc::messages::kStringIdNoProgramFolder, {},
+                                       quillarc::kExitFailure);
     const std::wstring window = quillarc::wideFromUtf8(folder) + kWindowProgram;
     const std::string windowName = quillarc::utf8FromWide(window);
     const DWORD attributes = GetFileAttributesW(window.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return quillarc::reportError(err,
-                                     "quillarc: the window program is not installed (quillarc -batch makes "
-                                     "passwords without it): " +
-                                         windowName,
-                                     quillarc::kExitFailure);
+        return quillarc::reportMessage(err, quillarc::messages::kStringIdNoWindowProgram, {windowName},
+                                       quillarc::kExitFailure);
     std::wstring commandLine = quotedArgument(window);
     for (int i = 1; i < argc; ++i)
         commandLine += L' ' + quotedArgument(argv[i]);
@@ -252,10 +250,12 @@ int startWindowProgram(int argc, wchar_t* argv[], std::FILE* err) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(window.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return quillarc::reportError(
-            err, "quillarc: cannot start " + windowName + ": " + systemMessage(GetLastError()),
-            quillarc::kExitFailure);
+                        &startup, &process)) {
+        // Taken first: finding the language of the message reads files.
+        const std::string reason = systemMessage(GetLastError());
+        return quillarc::reportMessage(err, quillarc::messages::kStringIdCannotStartProgram, {windowName, reason},
+                                       quillarc::kExitFailure);
+    }
     CloseHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = quillarc::kExitFailure;

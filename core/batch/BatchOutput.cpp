@@ -16,6 +16,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace quillarc {
@@ -59,7 +61,30 @@ void make(PassphraseGenerator& generator, std::string& passphrase) {
     generator.GeneratePassphrase(passphrase);
 }
 
+// The passwords are gathered in blocks here already; where the stream has a file descriptor,
+// the blocks go to it directly. The C library's stream would put them through a buffer of its
+// own, which it first has to make: that alone costs a one-password run about as much as the
+// password does.
 bool writeAll(const std::string& buffer, std::FILE* out) {
+#ifndef _WIN32
+    if (const int descriptor = ::fileno(out); descriptor >= 0) {
+        // Whatever the stream still holds goes first, so that the order stays as written.
+        if (std::fflush(out) != 0)
+            return false;
+        for (std::size_t at = 0; at < buffer.size();) {
+            const ssize_t written = ::write(descriptor, buffer.data() + at, buffer.size() - at);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                if (written == 0)
+                    errno = EIO;
+                return false;
+            }
+            at += static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+#endif
     return std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
 }
 
