@@ -14,6 +14,7 @@ packages=(
     dpkg-dev lintian appstream file libxml2-utils man-db
     zsh fish
     g++-mingw-w64-x86-64 wine wine64
+    locales
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-dev)
@@ -36,9 +37,12 @@ if ! command -v apt-get >/dev/null 2>&1; then
     exit 1
 fi
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The Windows command line's check of the display language runs Wine in a German locale.
+missing_locale=false
+locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || missing_locale=true
 
-echo "Installing missing packages: ${missing[*]}"
+[ ${#missing[@]} -eq 0 ] && ! $missing_locale && exit 0
+
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
@@ -47,6 +51,14 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing missing packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if $missing_locale; then
+    echo "Adding the de_DE.UTF-8 locale"
+    "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
+        echo "Could not add the de_DE.UTF-8 locale; one check of the Windows program is skipped" >&2
+fi

@@ -7,6 +7,7 @@
 #include "core/generator/SiteRules.h"
 #include "core/language/LanguageData.h"
 #include "core/language/Languages.h"
+#include "core/platform/UserLanguage.h"
 #include "core/program/CommandLine.h"
 #include "core/program/ProgramIdentity.h"
 #include "core/program/ProgramTexts.h"
@@ -102,6 +103,9 @@ int commandLineLanguage(const std::function<const char*(const char*)>& environme
             break;
         }
     }
+    // Windows keeps the user's language in the system rather than in the environment.
+    if (identifier.empty())
+        identifier = userInterfaceLocale();
     identifier = identifier.substr(0, identifier.find(':'));
     // "de_DE.UTF-8@euro" is de_DE; C and POSIX are no language.
     identifier = identifier.substr(0, identifier.find_first_of(".@"));

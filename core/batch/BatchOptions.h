@@ -37,7 +37,8 @@ std::string usageText(int languageNumber = 0);
 
 // The language of the command line's texts, as the window would start in: the one lang.cfg
 // names, else the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set (English for C or
-// POSIX). environment reads a variable (nullptr when it is not set).
+// POSIX), else the system's display language where it keeps one (Windows). environment reads a
+// variable (nullptr when it is not set).
 int commandLineLanguage(const std::function<const char*(const char*)>& environment);
 // The program's name and version on one line, as the information dialog names them.
 std::string versionText(std::string_view programName, std::string_view version);

@@ -76,6 +76,11 @@ def run(command, cwd, extra_environment=None):
     return Result(completed)
 
 
+def windows_path(path):
+    """A Unix path as cmd.exe names it, through Wine's drive Z:."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
 def lines_of(out):
     """The lines of a text whose every line ends in LF; None when it does not end so."""
     if out and not out.endswith(b"\n"):
@@ -140,6 +145,21 @@ def check_early_actions(quillarc, work):
             name,
             result.describe(),
         )
+    # Without the language variables in the Windows environment, the program takes the user's
+    # display language, which Wine derives from the Unix locale: that needs the German locale
+    # installed on this machine (locale -a).
+    locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    # cmd.exe is what takes the variables away; the arguments reach it without quotes, so the
+    # program's path must not hold a blank.
+    if " " in quillarc[1]:
+        print("SKIP: the display language (a blank in the program's path)", flush=True)
+    elif any(name.lower().replace("-", "") == "de_de.utf8" for name in locales):
+        shown = run(["wine", "cmd", "/c", "set LANG=&& set LANGUAGE=&& " + windows_path(quillarc[1]) + " --help"],
+                    work, {"LANG": "de_DE.UTF-8"})
+        check(shown.status == 0 and shown.out.decode("utf-8", "replace").startswith("Aufruf: quillarc"),
+              "without language variables --help follows the display language", shown.describe())
+    else:
+        print("SKIP: the display language (no de_DE.UTF-8 locale on this machine)", flush=True)
     rules = run(quillarc + ["--rules", "163.com"], work)
     check(rules.status == 0 and rules.out == b"minlength: 6; maxlength: 16;\n", "--rules prints a site's rules",
           rules.describe())
