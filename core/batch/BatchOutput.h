@@ -44,7 +44,7 @@ int printPasswords(Generator& generator, std::uint32_t count, std::FILE* out, st
 
 // Writes the message as one line to err and gives status back. The core's messages come from
 // CommandLineMessages.h, in the user's language.
-int reportError(std::FILE* err, std::string_view message, int status);
+[[gnu::cold]] int reportError(std::FILE* err, std::string_view message, int status);
 
 // The one line a batch run reports when the system offers no secure random numbers, in the
 // user's language.

@@ -96,15 +96,20 @@ std::string commandLineMessageIn(int languageNumber, int id,
 
 // The same in the language of the command line, chosen by commandLineLanguage when the first
 // message is made and kept for the rest of the run.
-std::string commandLineMessage(int id, std::initializer_list<std::string_view> arguments = {});
+//
+// These three are marked cold: the compiler then moves the paths that lead to a message out of
+// the functions that make passwords, so that a run that reports nothing runs through fewer
+// pages of code (every page a start touches costs it time).
+[[gnu::cold]] std::string commandLineMessage(int id, std::initializer_list<std::string_view> arguments = {});
 
 // Writes the message as one line to err (see reportError) and gives status back; for the fronts
 // as for the core.
-int reportMessage(std::FILE* err, int id, std::initializer_list<std::string_view> arguments, int status);
+[[gnu::cold]] int reportMessage(std::FILE* err, int id, std::initializer_list<std::string_view> arguments,
+                                int status);
 
 // Why a rules text cannot be read, as the message of that ID (kStringIdRulesOptionUnreadable or
 // kStringIdSettingsRulesUnreadable) tells it: where, what is wrong there, and the text itself.
-std::string rulesRefusal(int id, const RulesParseResult& fault, std::string_view rules);
+[[gnu::cold]] std::string rulesRefusal(int id, const RulesParseResult& fault, std::string_view rules);
 
 // Fixes the language of the messages from now on, instead of the one the first message would
 // choose; for tests, which compare texts whatever the machine's language.
