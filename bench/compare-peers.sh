@@ -171,9 +171,9 @@ HOME="$work" XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share" 
     "$program -batch count=1 length=16" "$program --version" "pwgen -1 -s -y 16 1" >&2
 awk -v RS='"command"' 'NR > 1 { match($0, /"median": *[0-9.e-]+/); m = substr($0, RSTART, RLENGTH);
         sub(/.*: */, "", m); median[NR - 1] = m }
-    END { printf "  quillarc -batch count=1 length=16  %8.5f s  (%.2fx pwgen, target <= 1.0x)\n", median[1], median[1] / median[3];
-          printf "  quillarc --version                 %8.5f s  (%.2fx pwgen)\n", median[2], median[2] / median[3];
-          printf "  pwgen -1 -s -y 16 1                %8.5f s\n", median[3] }' "$work/single.json"
+    END { printf "  quillarc -batch count=1 length=16  %6.0f us median  (%.2fx pwgen, target <= 1.0x)\n", median[1] * 1e6, median[1] / median[3];
+          printf "  quillarc --version                 %6.0f us median  (%.2fx pwgen)\n", median[2] * 1e6, median[2] / median[3];
+          printf "  pwgen -1 -s -y 16 1                %6.0f us median\n", median[3] * 1e6 }' "$work/single.json"
 printf '  peak memory: quillarc -batch count=1 length=16 %s MB, pwgen %s MB (target <= 2 MB)\n' \
     "$(peak_mb "${program_env[@]}" "$program" -batch count=1 length=16)" "$(peak_mb pwgen -1 -s -y 16 1)"
 

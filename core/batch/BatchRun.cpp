@@ -223,61 +223,50 @@ int runBatchCommandLine(const std::vector<std::string>& arguments, std::FILE* ou
                            out, err);
 }
 
-int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switches, PasswordSettings settings,
-                    std::string_view settingsFile, std::FILE* out, std::FILE* err) {
-    if (request.rules)
-        return runRulesRequest(request, *request.rules, switches, out, err);
-    const bool words = request.words || request.wordListFile || (!request.length && switches.useWords);
-    if (request.wordListFile) {
-        settings.wordList = WordListChoice::File;
-        settings.wordListFile = *request.wordListFile;
+namespace {
+
+// Passphrases from the settings' word list, or the one that wordlist= names.
+int runPassphraseRequest(const BatchRequest& request, const PasswordSwitches& switches,
+                         const PasswordSettings& settings, std::string_view settingsFile, std::FILE* out,
+                         std::FILE* err) {
+    PassphraseGenerator generator;
+    WordListInUse inUse;
+    if (const WordListRead read = configurePassphraseGenerator(generator, switches, settings, inUse); !read)
+        return reportError(err, wordListRefusal(settings.wordListFile, read), kExitUsageError);
+    if (request.words)
+        generator.WordCount = *request.words;
+    if (request.separator)
+        generator.Separator = *request.separator;
+    if (request.bits) {
+        const std::optional<std::int32_t> reaching = sizeForTarget(
+            *request.bits, 1, PassphraseGenerator::kMaxWords,
+            [&generator](std::int32_t size) {
+                generator.WordCount = size;
+                return generator.EntropyBits();
+            },
+            refusalUpTo(messages::kStringIdNoWordCountUpTo, PassphraseGenerator::kMaxWords), err);
+        if (!reaching)
+            return kExitFailure;
+        generator.WordCount = *reaching;
+        // An upper bound that reaches the target promises nothing.
+        if (!generator.EntropyIsExact())
+            return reportMessage(err, messages::kStringIdNoWordCountIsSure, {std::to_string(*request.bits)},
+                                 kExitFailure);
     }
-    // The rules setting of a settings file stands for the classes, as in the window.
-    RulesParseResult settingsRules;
-    if (const std::optional<PasswordRules> rules = rulesOfSetting(settings, &settingsRules); rules && !words)
-        return runRulesRequest(request, *rules, switches, out, err);
-    if (!settingsRules && !words)
-        return reportError(
-            err, rulesRefusal(messages::kStringIdSettingsRulesUnreadable, settingsRules, settings.rules),
-            kExitUsageError);
-    if (words) {
-        PassphraseGenerator generator;
-        WordListInUse inUse;
-        if (const WordListRead read = configurePassphraseGenerator(generator, switches, settings, inUse);
-            !read)
-            return reportError(err, wordListRefusal(settings.wordListFile, read), kExitUsageError);
-        if (request.words)
-            generator.WordCount = *request.words;
-        if (request.separator)
-            generator.Separator = *request.separator;
-        if (request.bits) {
-            const std::optional<std::int32_t> reaching = sizeForTarget(
-                *request.bits, 1, PassphraseGenerator::kMaxWords,
-                [&generator](std::int32_t size) {
-                    generator.WordCount = size;
-                    return generator.EntropyBits();
-                },
-                refusalUpTo(messages::kStringIdNoWordCountUpTo, PassphraseGenerator::kMaxWords), err);
-            if (!reaching)
-                return kExitFailure;
-            generator.WordCount = *reaching;
-            // An upper bound that reaches the target promises nothing.
-            if (!generator.EntropyIsExact())
-                return reportMessage(err, messages::kStringIdNoWordCountIsSure,
-                                     {std::to_string(*request.bits)}, kExitFailure);
-        }
-        if (request.entropy)
-            return printEntropy(generator.EntropyBits(), out, err, generator.EntropyIsExact());
-        return printPasswords(
-            generator, request.count, out, err, settingsFile, styleOf(request, generator, [&] {
-                return "\"kind\":\"passphrase\",\"words\":" + std::to_string(generator.WordCount) +
-                       ",\"separator\":" + jsonString(usableSeparator(generator.Separator).text) +
-                       ",\"capitals\":" + (generator.CapitalizeWords ? "true" : "false") +
-                       ",\"digit\":" + (generator.AddDigit ? "true" : "false");
-            }));
-    }
-    if (asksForClassRules(settings))
-        return runClassRulesRequest(request, switches, settings, out, err);
+    if (request.entropy)
+        return printEntropy(generator.EntropyBits(), out, err, generator.EntropyIsExact());
+    return printPasswords(generator, request.count, out, err, settingsFile, styleOf(request, generator, [&] {
+                              return "\"kind\":\"passphrase\",\"words\":" + std::to_string(generator.WordCount) +
+                                     ",\"separator\":" + jsonString(usableSeparator(generator.Separator).text) +
+                                     ",\"capitals\":" + (generator.CapitalizeWords ? "true" : "false") +
+                                     ",\"digit\":" + (generator.AddDigit ? "true" : "false");
+                          }));
+}
+
+// Passwords from the settings' classes, at the length of the switches, of length=, or the
+// shortest that reaches bits=.
+int runPasswordRequest(const BatchRequest& request, const PasswordSwitches& switches, PasswordSettings settings,
+                       std::string_view settingsFile, std::FILE* out, std::FILE* err) {
     PasswordGenerator generator;
     configurePasswordGenerator(generator, switches, std::move(settings));
     if (request.length)
@@ -299,6 +288,32 @@ int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switche
     return printPasswords(generator, request.count, out, err, settingsFile, styleOf(request, generator, [&] {
                               return passwordSettingsJson(generator.PasswordLength);
                           }));
+}
+
+} // namespace
+
+int runBatchRequest(const BatchRequest& request, const PasswordSwitches& switches, PasswordSettings settings,
+                    std::string_view settingsFile, std::FILE* out, std::FILE* err) {
+    if (request.rules)
+        return runRulesRequest(request, *request.rules, switches, out, err);
+    const bool words = request.words || request.wordListFile || (!request.length && switches.useWords);
+    if (request.wordListFile) {
+        settings.wordList = WordListChoice::File;
+        settings.wordListFile = *request.wordListFile;
+    }
+    // The rules setting of a settings file stands for the classes, as in the window.
+    RulesParseResult settingsRules;
+    if (const std::optional<PasswordRules> rules = rulesOfSetting(settings, &settingsRules); rules && !words)
+        return runRulesRequest(request, *rules, switches, out, err);
+    if (!settingsRules && !words)
+        return reportError(
+            err, rulesRefusal(messages::kStringIdSettingsRulesUnreadable, settingsRules, settings.rules),
+            kExitUsageError);
+    if (words)
+        return runPassphraseRequest(request, switches, settings, settingsFile, out, err);
+    if (asksForClassRules(settings))
+        return runClassRulesRequest(request, switches, settings, out, err);
+    return runPasswordRequest(request, switches, std::move(settings), settingsFile, out, err);
 }
 
 } // namespace quillarc
