@@ -174,6 +174,10 @@ awk -v RS='"command"' 'NR > 1 { match($0, /"median": *[0-9.e-]+/); m = substr($0
     END { printf "  quillarc -batch count=1 length=16  %6.0f us median  (%.2fx pwgen, target <= 1.0x)\n", median[1] * 1e6, median[1] / median[3];
           printf "  quillarc --version                 %6.0f us median  (%.2fx pwgen)\n", median[2] * 1e6, median[2] / median[3];
           printf "  pwgen -1 -s -y 16 1                %6.0f us median\n", median[3] * 1e6 }' "$work/single.json"
+# The same calls once more, the two programs started in turn rather than one after the other.
+printf '\nThe same, %d starts each, taken in turn (bench/interleaved-starts.py):\n' "$((single_runs * 25))"
+python3 "$repo/bench/interleaved-starts.py" "$((single_runs * 25))" "$program -batch count=1 length=16" \
+    "pwgen -1 -s -y 16 1" | sed 's/^/  /'
 printf '  peak memory: quillarc -batch count=1 length=16 %s MB, pwgen %s MB (target <= 2 MB)\n' \
     "$(peak_mb "${program_env[@]}" "$program" -batch count=1 length=16)" "$(peak_mb pwgen -1 -s -y 16 1)"
 
