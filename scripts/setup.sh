@@ -46,6 +46,10 @@ locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || missing_locale=true
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
+        if [ ${#missing[@]} -eq 0 ]; then
+            echo "No de_DE.UTF-8 locale and no sudo to add it; one check of the Windows program is skipped" >&2
+            exit 0
+        fi
         echo "Not running as root and sudo is not available; please install: ${missing[*]}" >&2
         exit 1
     fi
