@@ -9,10 +9,10 @@
 #include "core/generator/RandomSource.h"
 #include "core/platform/CoreDumps.h"
 #include "core/platform/ProgramFile.h"
+#include "core/program/CommandLine.h"
 #include "core/program/ProgramIdentity.h"
+#include "core/settings/SettingsModel.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -46,27 +46,24 @@ constexpr const char* kWordListOption = "wordlist=";
 // megabytes, say) make the program ask for large memory pages, see below.
 constexpr off_t kLargeInput = off_t{8} << 20;
 
-// Only settings files and word lists are read: any other file on the command line is refused
-// unread, and a run that names none asks the file system nothing here.
-bool mayBeRead(std::string_view argument) {
-    const std::string_view extension = quillarc::kProgramIdentity.settingsExtension;
-    if (argument.size() <= extension.size() || argument[argument.size() - extension.size() - 1] != '.')
-        return argument.rfind(kWordListOption, 0) == 0;
-    const std::string_view end = argument.substr(argument.size() - extension.size());
-    return std::equal(end.begin(), end.end(), extension.begin(), extension.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+// The file that a run may read for this argument: a settings file, or the list that wordlist=
+// names; none for anything else, which is refused unread, so that a run that names no such file
+// asks the file system nothing here. Settings files are told apart as the command line's
+// sorting tells them.
+const char* fileReadFor(const std::string& argument) {
+    if (argument.rfind(kWordListOption, 0) == 0)
+        return argument.c_str() + std::strlen(kWordListOption);
+    const bool settingsFile = quillarc::foldAsciiCase(quillarc::fileSuffix(argument)) ==
+                              quillarc::foldAsciiCase(quillarc::kProgramIdentity.settingsExtension);
+    return settingsFile ? argument.c_str() : nullptr;
 }
 
 bool namesLargeFiles(const std::vector<std::string>& arguments) {
     off_t total = 0;
     for (const std::string& argument : arguments) {
-        if (!mayBeRead(argument))
-            continue;
-        const char* path = argument.c_str();
-        if (argument.rfind(kWordListOption, 0) == 0)
-            path += std::strlen(kWordListOption);
+        const char* path = fileReadFor(argument);
         struct stat info {};
-        if (::stat(path, &info) == 0 && S_ISREG(info.st_mode))
+        if (path != nullptr && ::stat(path, &info) == 0 && S_ISREG(info.st_mode))
             total += info.st_size;
     }
     return total >= kLargeInput;

@@ -41,11 +41,12 @@ SortedCommandLine sortCommandLine(const std::vector<std::string>& arguments, Set
     };
     for (const std::string& argument : arguments) {
         // One look at the file system per argument: what it is tells folder and file apart.
+        const bool settingsFile = hasSettingsFileSuffix(argument, model);
         std::error_code error;
-        const std::filesystem::file_status status = hasSettingsFileSuffix(argument, model) || argument.empty()
+        const std::filesystem::file_status status = settingsFile || argument.empty()
                                                         ? std::filesystem::file_status()
                                                         : std::filesystem::status(utf8Path(argument), error);
-        if (hasSettingsFileSuffix(argument, model)) {
+        if (settingsFile) {
             const std::optional<bool> atStart = loadedAtStart(argument);
             if (!(atStart ? *atStart : model.LoadSettings(argument, false)))
                 sorted.settingsFilesNotLoaded.push_back(argument);
