@@ -241,6 +241,11 @@ def check_window_start(program, helpers, work):
     record = work / "window-arguments"
     record_name = subprocess.run(["winepath", "-w", str(record)], capture_output=True, text=True,
                                  env=environment({})).stdout.strip()
+    # The prefix's first start of a GUI-subsystem program, outside the checks: on a busy machine
+    # Wine once ended that first start with status 1 before the program ran, which is Wine's
+    # doing, not the front's.
+    run(["wine", str(folder / "quillarc-window.exe")], work,
+        {"QUILLARC_STAND_IN_RECORD": record_name + ".warm-up", "QUILLARC_STAND_IN_STATUS": "0"})
     cases = [
         # The arguments as the window program must get them back, and the status it ends with.
         ([], 0),
@@ -254,9 +259,15 @@ def check_window_start(program, helpers, work):
                      {"QUILLARC_STAND_IN_RECORD": record_name, "QUILLARC_STAND_IN_STATUS": str(status)})
         received = record.read_bytes() if record.exists() else None
         expected = b"".join(argument.encode("utf-8") + b"\0" for argument in arguments)
-        check(result.status == status and received == expected and result.err == b"",
-              f"a window start passes {len(arguments)} arguments on and gives back status {status}",
-              f"{result.describe()}, received {received!r}")
+        if not check(result.status == status and received == expected and result.err == b"",
+                     f"a window start passes {len(arguments)} arguments on and gives back status {status}",
+                     f"{result.describe()}, received {received!r}"):
+            # What Wine itself says about the start, which WINEDEBUG=-all keeps quiet otherwise.
+            again = run(["wine", str(folder / "quillarc.exe")] + arguments, work,
+                        {"QUILLARC_STAND_IN_RECORD": record_name, "QUILLARC_STAND_IN_STATUS": str(status),
+                         "WINEDEBUG": "err+all,+process"})
+            said = again.err.decode("utf-8", "replace")[-4000:]
+            print(f"  the same start once more, with Wine's messages: status {again.status}\n{said}", flush=True)
 
 
 def check_console(quillarc, work):
