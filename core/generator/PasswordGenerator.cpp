@@ -186,6 +186,7 @@ void PasswordGenerator::rebuildPool() {
     // as pieces of that text, which spares a large set a copy.
     std::string joined;
     std::vector<std::string_view> pieces;
+    pieces.reserve(kClassCount);
     const auto isAscii = [](const std::string& set) {
         return std::all_of(set.begin(), set.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
@@ -247,6 +248,12 @@ void PasswordGenerator::rebuildPool() {
             cumulativeCounts_.push_back(running);
         }
     };
+    // Room for the ASCII runs at once: a pool grown one run at a time leaves a trail of
+    // freed blocks that a one-password run pays for in touched pages.
+    const auto asciiRuns = std::count_if(byteCounts.begin() + 0x20, byteCounts.begin() + 0x7F,
+                                         [](std::uint64_t count) { return count > 0; });
+    distinct_.reserve(static_cast<std::size_t>(asciiRuns));
+    cumulativeCounts_.reserve(static_cast<std::size_t>(asciiRuns));
     for (char32_t byte = 0x20; byte < 0x7F; ++byte) {
         addRun(byte, byteCounts[byte]);
     }

@@ -92,14 +92,15 @@ private:
     void wipeUsed();
 
     SystemRead read_;
-    // Not cleared when made: only the first filled_ bytes are ever read, and they come from
-    // the system. Left alone, the process-wide source's block stays untouched zero pages
-    // beyond what a run draws.
-    std::array<unsigned char, kBlockBytes> block_;
     std::size_t filled_ = 0;
     std::size_t used_ = 0;
     std::size_t wiped_ = 0; // the bytes before it that were handed out are cleared
     std::size_t nextRead_ = kFirstReadBytes;
+    // Not cleared when made: only the first filled_ bytes are ever read, and they come from
+    // the system. Left alone, the process-wide source's block stays untouched zero pages
+    // beyond what a run draws; kept last, so that the counters share the first page with
+    // the bytes a short run draws.
+    std::array<unsigned char, kBlockBytes> block_;
 };
 
 // Makes the process-wide source and checks that the system offers randomness. Called once by

@@ -129,8 +129,9 @@ std::string foldAsciiCase(std::string_view text) {
 }
 
 SettingsModel::SettingsModel(SettingsNotifications& notify) : notify_(notify) {
-    // A program declares a few dozen items; room for them from the start spares the copies that
-    // a growing list makes of every item, a good part of a one-password batch run.
+    // Room for the password settings from the start spares the copies that a growing list
+    // makes of every item, a good part of a one-password batch run, which declares those
+    // alone; the window, with more, grows the list once.
     items_.reserve(kItemsReserved);
 }
 

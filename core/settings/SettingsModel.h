@@ -198,7 +198,7 @@ private:
     bool saveWindowSize_ = true;
     bool autoSaveOnExit_ = false;
     std::vector<SettingsTab> tabs_;
-    static constexpr std::size_t kItemsReserved = 48;
+    static constexpr std::size_t kItemsReserved = 32;
     std::vector<SettingsItem> items_;
     std::vector<std::string> ownerSections_;
     CaseFolding caseFolding_ = foldAsciiCase;
