@@ -46,6 +46,9 @@ trap 'rm -rf "$work"' EXIT
 # Copies, so that a rebuild in the build folder during the runs cannot swap a program midway.
 mkdir -p "$work/bin"
 cp "$build_dir/bench/quillarc_batch_bench" "$build_dir/app/quillarc" "$work/bin/"
+# Stripped, as the package installs it: the symbols and debug information that a build keeps
+# make every start some 20 us slower, which is the build's cost, not the program's.
+strip "$work/bin/quillarc"
 tool=$work/bin/quillarc_batch_bench
 program=$work/bin/quillarc
 # The program reads its start settings from the user's folders: a fresh home gives it the
@@ -177,7 +180,7 @@ awk -v RS='"command"' 'NR > 1 { match($0, /"median": *[0-9.e-]+/); m = substr($0
 # The same calls once more, the two programs started in turn rather than one after the other.
 printf '\nThe same, %d starts each, taken in turn (bench/interleaved-starts.py):\n' "$((single_runs * 25))"
 python3 "$repo/bench/interleaved-starts.py" "$((single_runs * 25))" "$program -batch count=1 length=16" \
-    "pwgen -1 -s -y 16 1" | sed 's/^/  /'
+    "$program --version" "pwgen -1 -s -y 16 1" | sed 's/^/  /'
 printf '  peak memory: quillarc -batch count=1 length=16 %s MB, pwgen %s MB (target <= 2 MB)\n' \
     "$(peak_mb "${program_env[@]}" "$program" -batch count=1 length=16)" "$(peak_mb pwgen -1 -s -y 16 1)"
 
