@@ -37,6 +37,12 @@ bool disarmAllocationFailure() {
 
 } // namespace
 
+// The replacement allocator hands out malloc's blocks and gives them back with free. GCC sees a
+// block of operator new reach free once the two are inlined into one caller, and warns of a
+// mismatch that this pair does not have.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     for (long left = allocationsBeforeFailure.load(); left >= 0; left = allocationsBeforeFailure.load()) {
         if (!allocationsBeforeFailure.compare_exchange_weak(left, left - 1))
@@ -71,6 +77,8 @@ void operator delete(void* block, std::size_t) noexcept {
 void operator delete[](void* block, std::size_t) noexcept {
     std::free(block);
 }
+
+#pragma GCC diagnostic pop
 
 namespace quillarc::test {
 namespace {

@@ -110,8 +110,9 @@ void expectAccessKeys(QDialog& dialog) {
             continue;
         const QKeySequence key = QKeySequence::mnemonic(button->text());
         EXPECT_FALSE(key.isEmpty()) << button->text().toStdString();
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             EXPECT_TRUE(keys.insert(key[0].toCombined()).second) << button->text().toStdString();
+        }
     }
 }
 

@@ -53,8 +53,9 @@ void expectReadable(QWidget* window, const char* language) {
         const QAccessible::State state = node->state();
         if (state.invisible)
             return;
-        if (state.focusable && !state.disabled)
+        if (state.focusable && !state.disabled) {
             EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty()) << describe(node).toStdString();
+        }
         auto* panel = qobject_cast<MarkupPanel*>(node->object());
         if (panel == nullptr)
             return;
@@ -185,9 +186,10 @@ void expectAccessKeys(QWidget* window, const std::string& where) {
                 continue;
             const QKeySequence key = QKeySequence::mnemonic(action->text());
             EXPECT_FALSE(key.isEmpty()) << "no key: " << action->text().toStdString();
-            if (!key.isEmpty())
+            if (!key.isEmpty()) {
                 EXPECT_TRUE(entries.emplace(key[0].toCombined(), action->text()).second)
                     << action->text().toStdString() << " shares its key in " << menu->title().toStdString();
+            }
         }
     }
 }
