@@ -47,7 +47,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"
 cp "$build_dir/bench/quillarc_batch_bench" "$build_dir/app/quillarc" "$work/bin/"
 # Stripped, as the package installs it: the symbols and debug information that a build keeps
-# make every start some 20 us slower, which is the build's cost, not the program's.
+# made every start 20 to 37 us slower here, which is the build's cost, not the program's.
 strip "$work/bin/quillarc"
 tool=$work/bin/quillarc_batch_bench
 program=$work/bin/quillarc

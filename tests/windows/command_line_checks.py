@@ -241,9 +241,8 @@ def check_window_start(program, helpers, work):
     record = work / "window-arguments"
     record_name = subprocess.run(["winepath", "-w", str(record)], capture_output=True, text=True,
                                  env=environment({})).stdout.strip()
-    # The prefix's first start of a GUI-subsystem program, outside the checks: on a busy machine
-    # Wine once ended that first start with status 1 before the program ran, which is Wine's
-    # doing, not the front's.
+    # The prefix's first start of a GUI-subsystem program, outside the checks: on a CI machine
+    # of two cores Wine once ended that first start with status 1 before the program ran.
     run(["wine", str(folder / "quillarc-window.exe")], work,
         {"QUILLARC_STAND_IN_RECORD": record_name + ".warm-up", "QUILLARC_STAND_IN_STATUS": "0"})
     cases = [
@@ -255,17 +254,16 @@ def check_window_start(program, helpers, work):
     for arguments, status in cases:
         if record.exists():
             record.unlink()
-        result = run(["wine", str(folder / "quillarc.exe")] + arguments, work,
-                     {"QUILLARC_STAND_IN_RECORD": record_name, "QUILLARC_STAND_IN_STATUS": str(status)})
+        start = ["wine", str(folder / "quillarc.exe")] + arguments
+        stand_in = {"QUILLARC_STAND_IN_RECORD": record_name, "QUILLARC_STAND_IN_STATUS": str(status)}
+        result = run(start, work, stand_in)
         received = record.read_bytes() if record.exists() else None
         expected = b"".join(argument.encode("utf-8") + b"\0" for argument in arguments)
         if not check(result.status == status and received == expected and result.err == b"",
                      f"a window start passes {len(arguments)} arguments on and gives back status {status}",
                      f"{result.describe()}, received {received!r}"):
             # What Wine itself says about the start, which WINEDEBUG=-all keeps quiet otherwise.
-            again = run(["wine", str(folder / "quillarc.exe")] + arguments, work,
-                        {"QUILLARC_STAND_IN_RECORD": record_name, "QUILLARC_STAND_IN_STATUS": str(status),
-                         "WINEDEBUG": "err+all,+process"})
+            again = run(start, work, dict(stand_in, WINEDEBUG="err+all,+process"))
             said = again.err.decode("utf-8", "replace")[-4000:]
             print(f"  the same start once more, with Wine's messages: status {again.status}\n{said}", flush=True)
 
